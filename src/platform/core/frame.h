@@ -1,0 +1,46 @@
+#pragma once
+
+// The phases of one frame, in the order World::Step runs them. Everything the game does happens in one
+// of these phases on the main thread; nothing runs concurrently.
+//
+//  1. Time       deltaTime = real frame time clamped to 1/3 s (headless: a fixed frame time), times
+//                timeScale; `time` is scaled game time since the scene started.
+//  2. FixedStep  as many 0.02 s steps as the accumulated scaled time allows (none while timeScale is 0):
+//                rigid bodies integrate, trigger contacts are found and OnTriggerEnter is delivered after
+//                each step, never from inside the collision library.
+//  3. Network    messages received since the last frame are dispatched.
+//  4. Input      devices are sampled; "went down this frame" is true in exactly one frame.
+//  5. Update     Start for components that became live, then Update of every live component in creation
+//                order.
+//  6. Timers     due invocations run (a delay of 0 set during Update runs here in the same frame), then
+//                routines waiting on time or on the next frame resume.
+//  7. Animate    navigation agents, animators (events and state hooks fire here) and tweens advance.
+//  8. Late       LateUpdate, then drawing (windowed), then end-of-frame routines, then the deferred
+//                destroys and a requested scene change, last, so nothing is removed from a list that is
+//                being walked.
+
+namespace engine {
+
+enum class Phase { Time, FixedStep, Network, Input, Update, Timers, Animate, LateUpdate, Draw, EndOfFrame };
+
+/// A service that plugs into the frame (physics, network, input, navigation, animation, audio, drawing).
+/// Systems are owned by the World and called in the order they were added within each phase.
+class System {
+public:
+    virtual ~System() = default;
+
+    /// Phase 2, once per fixed step of `dt` seconds.
+    virtual void FixedStep(float dt) { (void)dt; }
+    /// Phase 3.
+    virtual void DispatchNetwork() {}
+    /// Phase 4.
+    virtual void SampleInput() {}
+    /// Phase 7, with the frame's scaled delta time.
+    virtual void Advance(float dt) { (void)dt; }
+    /// Phase 8, after LateUpdate.
+    virtual void Draw() {}
+    /// The scene's objects have all been destroyed; drop per-scene state before the next scene is built.
+    virtual void SceneUnloaded() {}
+};
+
+} // namespace engine

@@ -1,0 +1,472 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+}
+
+GameObject* Resolve(ObjectId id) {
+    World* w = World::TryCurrent();
+    return w ? w->Resolve(id) : nullptr;
+}
+
+World::World(WorldDef def) : m_def(def), m_previous(g_current) {
+    m_slots.emplace_back(); // slot 0 is never used, so index 0 with generation 0 is always none
+    g_current = this;
+}
+
+World::~World() {
+    UnloadScene();
+    m_systems.clear();
+    g_current = m_previous;
+}
+
+World& World::Current() {
+    ENGINE_ASSERT(g_current, "no World exists");
+    return *g_current;
+}
+
+World* World::TryCurrent() { return g_current; }
+
+// ---------------------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    uint32_t index;
+    if (!m_freeSlots.empty()) {
+        index = m_freeSlots.front();
+        m_freeSlots.erase(m_freeSlots.begin());
+    } else {
+        index = uint32_t(m_slots.size());
+        m_slots.emplace_back();
+    }
+    Slot& slot = m_slots[index];
+    slot.object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& go = *slot.object;
+    go.m_id = ObjectId{index, slot.generation};
+    ++m_liveObjects;
+    if (parent) {
+        go.m_transform.m_parent = parent;
+        parent->m_children.push_back(&go.m_transform);
+        go.m_activeInHierarchy = parent->gameObject().m_activeInHierarchy;
+    } else {
+        m_roots.push_back(&go);
+    }
+    if (m_constructionDepth > 0) {
+        go.m_constructing = true;
+        m_constructed.push_back(&go);
+    }
+    return go;
+}
+
+GameObject* World::Resolve(ObjectId id) const {
+    if (id.index == 0 || id.index >= m_slots.size()) {
+        return nullptr;
+    }
+    const Slot& slot = m_slots[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (GameObject* root : m_roots) {
+        if (!root->activeInHierarchy()) {
+            continue;
+        }
+        if (root->name == name) {
+            return root;
+        }
+        if (GameObject* found = root->FindChild(name); found && found->activeInHierarchy()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.m_destroying) {
+        return;
+    }
+    std::vector<GameObject*> all;
+    CollectHierarchy(object, all);
+    for (GameObject* go : all) {
+        go->m_destroying = true;
+    }
+    m_destroyQueue.push_back(&object);
+    if (!m_inFrame) {
+        FlushDestroys();
+    }
+}
+
+void World::CollectHierarchy(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.m_transform.m_children) {
+        CollectHierarchy(child->gameObject(), out);
+    }
+}
+
+void World::BeginConstruction() { ++m_constructionDepth; }
+
+void World::EndConstruction() {
+    ENGINE_ASSERT(m_constructionDepth > 0, "EndConstruction without BeginConstruction");
+    if (--m_constructionDepth > 0) {
+        return;
+    }
+    std::vector<GameObject*> built;
+    built.swap(m_constructed);
+    for (GameObject* go : built) {
+        go->m_constructing = false;
+    }
+    // Activation may have changed while building (objects set inactive by a template): recompute it.
+    for (GameObject* go : built) {
+        const Transform* p = go->m_transform.parent();
+        go->m_activeInHierarchy = go->m_activeSelf && (!p || p->gameObject().m_activeInHierarchy);
+    }
+    Awaken(built);
+}
+
+// Runs Awake on every component not yet awake, then OnEnable where it became live. Objects are given in
+// hierarchy order; inactive ones are skipped and awake when first activated.
+void World::Awaken(const std::vector<GameObject*>& objects) {
+    std::vector<Component*> awake;
+    for (GameObject* go : objects) {
+        if (!go->m_activeInHierarchy || go->m_destroying) {
+            continue;
+        }
+        for (size_t i = 0; i < go->m_components.size(); ++i) {
+            Component* c = go->m_components[i].get();
+            if (!c->m_awoken) {
+                c->m_awoken = true;
+                awake.push_back(c);
+            }
+        }
+    }
+    for (Component* c : awake) {
+        c->Awake();
+    }
+    for (GameObject* go : objects) {
+        for (size_t i = 0; i < go->m_components.size(); ++i) {
+            RefreshLive(*go->m_components[i]);
+        }
+    }
+}
+
+void World::OnComponentAttached(Component& c) {
+    c.m_serial = m_nextSerial++;
+    m_updateList.push_back(&c);
+    m_lateList.push_back(&c);
+    GameObject& go = c.gameObject();
+    if (go.m_constructing) {
+        return;
+    }
+    if (go.m_activeInHierarchy) {
+        c.m_awoken = true;
+        c.Awake();
+        RefreshLive(c);
+    }
+}
+
+void World::RefreshLive(Component& c) {
+    GameObject& go = c.gameObject();
+    if (go.m_constructing || !c.m_awoken) {
+        return;
+    }
+    const bool live = c.m_enabled && go.m_activeInHierarchy && !c.m_destroyed;
+    if (live == c.m_live) {
+        return;
+    }
+    c.m_live = live;
+    if (live) {
+        if (!c.m_started && !c.m_startQueued) {
+            c.m_startQueued = true;
+            m_startQueue.push_back(&c);
+        }
+        c.OnEnable();
+    } else {
+        c.OnDisable();
+    }
+}
+
+void World::RefreshActivation(GameObject& root) {
+    std::vector<GameObject*> all;
+    CollectHierarchy(root, all);
+    std::vector<GameObject*> activated;
+    std::vector<GameObject*> deactivated;
+    for (GameObject* go : all) {
+        const Transform* p = go->m_transform.parent();
+        const bool now = go->m_activeSelf && (!p || p->gameObject().m_activeInHierarchy);
+        if (now == go->m_activeInHierarchy) {
+            continue;
+        }
+        go->m_activeInHierarchy = now;
+        (now ? activated : deactivated).push_back(go);
+    }
+    for (GameObject* go : deactivated) {
+        if (go->m_constructing) {
+            continue;
+        }
+        for (size_t i = 0; i < go->m_components.size(); ++i) {
+            Component& c = *go->m_components[i];
+            RefreshLive(c);
+            m_routines.StopAll(c);
+        }
+    }
+    std::vector<GameObject*> ready;
+    for (GameObject* go : activated) {
+        if (!go->m_constructing) {
+            ready.push_back(go);
+        }
+    }
+    if (!ready.empty()) {
+        Awaken(ready);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The frame
+
+void World::SetTimeScale(float scale) { m_timeScale = std::max(0.0f, scale); }
+
+void World::Step() { RunFrame(m_def.fixedFrameTime); }
+
+void World::Step(float realDeltaTime) { RunFrame(std::clamp(realDeltaTime, 0.0f, m_def.maxFrameTime)); }
+
+void World::Advance(float seconds) {
+    const double end = m_time + double(seconds);
+    do {
+        Step();
+    } while (m_time < end - 1e-9 && m_timeScale > 0.0f);
+}
+
+void World::RunFrame(float unscaledDelta) {
+    ENGINE_ASSERT(!m_inFrame, "World::Step called from inside a frame");
+    m_inFrame = true;
+    ++m_frame;
+
+    m_phase = Phase::Time;
+    m_unscaledDeltaTime = unscaledDelta;
+    m_deltaTime = unscaledDelta * m_timeScale;
+    m_realTime += double(unscaledDelta);
+    m_time += double(m_deltaTime);
+
+    m_phase = Phase::FixedStep;
+    m_fixedAccumulator += double(m_deltaTime);
+    const double step = double(m_def.fixedDeltaTime);
+    while (m_fixedAccumulator + 1e-9 >= step) {
+        m_fixedAccumulator -= step;
+        for (auto& s : m_systems) {
+            s->FixedStep(m_def.fixedDeltaTime);
+        }
+    }
+
+    m_phase = Phase::Network;
+    for (auto& s : m_systems) {
+        s->DispatchNetwork();
+    }
+
+    m_phase = Phase::Input;
+    for (auto& s : m_systems) {
+        s->SampleInput();
+    }
+
+    m_phase = Phase::Update;
+    RunStartsAndUpdates();
+
+    m_phase = Phase::Timers;
+    m_invocations.RunDue(m_time);
+    m_routines.ResumeTimed(m_time, m_frame);
+
+    m_phase = Phase::Animate;
+    for (auto& s : m_systems) {
+        s->Advance(m_deltaTime);
+    }
+
+    m_phase = Phase::LateUpdate;
+    RunLateUpdates();
+
+    m_phase = Phase::Draw;
+    for (auto& s : m_systems) {
+        s->Draw();
+    }
+
+    m_phase = Phase::EndOfFrame;
+    m_routines.ResumeEndOfFrame(m_frame);
+    FlushDestroys();
+    CompactLists();
+    m_inFrame = false;
+    ApplySceneChange();
+}
+
+void World::RunStartsAndUpdates() {
+    // Start runs for the components that became live before this phase began; components that become
+    // live during it start in the next frame.
+    std::vector<Component*> starting;
+    starting.swap(m_startQueue);
+    for (Component* c : starting) {
+        if (c->m_destroyed) {
+            continue;
+        }
+        if (!c->m_live) {
+            m_startQueue.push_back(c); // still waiting to become live
+            continue;
+        }
+        c->m_startQueued = false;
+        c->m_started = true;
+        c->Start();
+    }
+    const size_t count = m_updateList.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = m_updateList[i];
+        if (!c || !c->m_live || !c->m_started) {
+            continue;
+        }
+        c->Update();
+        if (c->m_noUpdate) {
+            m_updateList[i] = nullptr;
+            m_listsDirty = true;
+        }
+    }
+}
+
+void World::RunLateUpdates() {
+    const size_t count = m_lateList.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = m_lateList[i];
+        if (!c || !c->m_live || !c->m_started) {
+            continue;
+        }
+        c->LateUpdate();
+        if (c->m_noLateUpdate) {
+            m_lateList[i] = nullptr;
+            m_listsDirty = true;
+        }
+    }
+}
+
+void World::CompactLists() {
+    if (!m_listsDirty) {
+        return;
+    }
+    m_listsDirty = false;
+    std::erase(m_updateList, nullptr);
+    std::erase(m_lateList, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Destruction and scenes
+
+void World::FlushDestroys() {
+    while (!m_destroyQueue.empty()) {
+        std::vector<GameObject*> queue;
+        queue.swap(m_destroyQueue);
+        for (GameObject* go : queue) {
+            DestroyNow(*go);
+        }
+    }
+}
+
+void World::DestroyNow(GameObject& root) {
+    std::vector<GameObject*> all;
+    CollectHierarchy(root, all);
+    // OnDisable for everything first, then OnDestroy, so no component sees a half-destroyed sibling.
+    for (GameObject* go : all) {
+        for (size_t i = 0; i < go->m_components.size(); ++i) {
+            Component& c = *go->m_components[i];
+            c.m_destroyed = true;
+            RefreshLive(c);
+        }
+    }
+    for (GameObject* go : all) {
+        for (size_t i = 0; i < go->m_components.size(); ++i) {
+            Component& c = *go->m_components[i];
+            if (c.m_awoken) {
+                c.OnDestroy();
+            }
+            m_routines.StopAll(c);
+            m_invocations.CancelAll(c);
+        }
+    }
+    std::vector<Component*> gone;
+    for (GameObject* go : all) {
+        for (auto& c : go->m_components) {
+            gone.push_back(c.get());
+        }
+    }
+    std::sort(gone.begin(), gone.end());
+    auto isGone = [&](Component* c) { return c && std::binary_search(gone.begin(), gone.end(), c); };
+    for (Component*& c : m_updateList) {
+        if (isGone(c)) {
+            c = nullptr;
+        }
+    }
+    for (Component*& c : m_lateList) {
+        if (isGone(c)) {
+            c = nullptr;
+        }
+    }
+    std::erase_if(m_startQueue, isGone);
+    m_listsDirty = true;
+
+    Transform& t = root.m_transform;
+    if (t.m_parent) {
+        auto& siblings = t.m_parent->m_children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
+        t.m_parent = nullptr;
+    } else {
+        auto it = std::find(m_roots.begin(), m_roots.end(), &root);
+        if (it != m_roots.end()) {
+            m_roots.erase(it);
+        }
+    }
+    // Children first, so no object outlives its parent.
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        const ObjectId id = (*it)->m_id;
+        Slot& slot = m_slots[id.index];
+        slot.object.reset();
+        ++slot.generation;
+        m_freeSlots.push_back(id.index);
+        --m_liveObjects;
+    }
+}
+
+void World::RequestSceneChange(std::string name, std::function<void(World&)> build) {
+    m_pendingScene = std::make_unique<PendingScene>(PendingScene{std::move(name), std::move(build)});
+    if (!m_inFrame) {
+        ApplySceneChange();
+    }
+}
+
+void World::UnloadScene() {
+    const std::vector<GameObject*> roots = m_roots;
+    for (GameObject* root : roots) {
+        Destroy(*root);
+    }
+    const bool wasInFrame = m_inFrame;
+    m_inFrame = true; // destroys requested from OnDestroy are flushed here too
+    FlushDestroys();
+    m_inFrame = wasInFrame;
+    CompactLists();
+    m_routines.Clear();
+    m_invocations.Clear();
+    for (auto& s : m_systems) {
+        s->SceneUnloaded();
+    }
+}
+
+void World::ApplySceneChange() {
+    while (m_pendingScene) {
+        std::unique_ptr<PendingScene> next = std::move(m_pendingScene);
+        UnloadScene();
+        m_time = 0.0;
+        m_fixedAccumulator = 0.0;
+        m_sceneName = next->name;
+        BeginConstruction();
+        next->build(*this);
+        EndConstruction();
+    }
+}
+
+} // namespace engine

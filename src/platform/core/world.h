@@ -1,0 +1,191 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/frame.h"
+#include "platform/core/game_object.h"
+#include "platform/core/invoke.h"
+#include "platform/core/routine.h"
+
+namespace engine {
+
+struct WorldDef {
+    /// Frame time used when Step() is called without a measured time (headless runs), seconds.
+    float fixedFrameTime = 1.0f / 60.0f;
+    /// Length of one physics step, seconds.
+    float fixedDeltaTime = 0.02f;
+    /// Longest real frame time taken into account, seconds.
+    float maxFrameTime = 1.0f / 3.0f;
+};
+
+/// The running game: every scene object, the frame loop, game time, routines, invocations and the systems
+/// that plug into the frame. Exactly one World is current at a time (the last one constructed); the static
+/// facades (Time, Physics, SceneManager, ...) talk to it.
+class World {
+public:
+    explicit World(WorldDef def = {});
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    /// The current world; asserts that one exists.
+    static World& Current();
+    static World* TryCurrent();
+
+    // ---- Objects ----
+
+    /// Creates an active, empty object under `parent` (nullptr: the scene root).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    /// Destroys the object and its descendants at the end of this frame.
+    void Destroy(GameObject& object);
+    /// The live object of an id, or nullptr.
+    GameObject* Resolve(ObjectId id) const;
+    /// Root objects of the scene in creation order; valid until objects are created or destroyed.
+    const std::vector<GameObject*>& roots() const { return m_roots; }
+    /// Finds an active root-level or nested object by name, depth first; nullptr when none.
+    GameObject* Find(std::string_view name) const;
+    size_t objectCount() const { return m_liveObjects; }
+
+    /// Builds objects without running their lifecycle: while a template or scene is under construction,
+    /// Awake and OnEnable wait until the outermost construction ends, then run for everything built that is
+    /// active in the hierarchy (first every Awake, then every OnEnable).
+    void BeginConstruction();
+    void EndConstruction();
+
+    // ---- The frame ----
+
+    /// Runs one frame with the fixed headless frame time.
+    void Step();
+    /// Runs one frame with a measured real frame time in seconds (clamped to maxFrameTime).
+    void Step(float realDeltaTime);
+    /// Runs frames until `seconds` of scaled game time have passed (at least one frame).
+    void Advance(float seconds);
+
+    Phase phase() const { return m_phase; }
+
+    // ---- Time ----
+
+    double time() const { return m_time; }
+    float deltaTime() const { return m_deltaTime; }
+    float unscaledDeltaTime() const { return m_unscaledDeltaTime; }
+    double realTime() const { return m_realTime; }
+    float timeScale() const { return m_timeScale; }
+    void SetTimeScale(float scale);
+    float fixedDeltaTime() const { return m_def.fixedDeltaTime; }
+    uint64_t frameCount() const { return m_frame; }
+    const WorldDef& def() const { return m_def; }
+
+    // ---- Routines and invocations ----
+
+    RoutineScheduler& routines() { return m_routines; }
+    InvokeScheduler& invocations() { return m_invocations; }
+
+    // ---- Systems ----
+
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        m_systemsByType[std::type_index(typeid(T))] = &ref;
+        m_systems.push_back(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        auto it = m_systemsByType.find(std::type_index(typeid(T)));
+        return it == m_systemsByType.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // ---- Scenes ----
+
+    /// Destroys every object of the current scene and builds another with `build`, at the very end of this
+    /// frame (or at once when no frame runs). Game time restarts at 0. Class-wide state is untouched.
+    void RequestSceneChange(std::string name, std::function<void(World&)> build);
+    const std::string& sceneName() const { return m_sceneName; }
+    bool sceneChangePending() const { return m_pendingScene != nullptr; }
+
+    // ---- Called by GameObject and Component ----
+    void OnComponentAttached(Component& component);
+    void RefreshActivation(GameObject& root);
+    void RefreshLive(Component& component);
+
+private:
+    friend class Transform;
+
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        uint32_t generation = 1;
+    };
+    struct PendingScene {
+        std::string name;
+        std::function<void(World&)> build;
+    };
+
+    void RunFrame(float unscaledDelta);
+    void RunStartsAndUpdates();
+    void RunLateUpdates();
+    void FlushDestroys();
+    void DestroyNow(GameObject& object);
+    void UnloadScene();
+    void ApplySceneChange();
+    void Awaken(const std::vector<GameObject*>& objects);
+    void CollectHierarchy(GameObject& root, std::vector<GameObject*>& out);
+    void CompactLists();
+
+    WorldDef m_def;
+    World* m_previous = nullptr;
+
+    std::vector<Slot> m_slots;
+    std::vector<uint32_t> m_freeSlots;
+    std::vector<GameObject*> m_roots;
+    size_t m_liveObjects = 0;
+
+    std::vector<Component*> m_updateList;
+    std::vector<Component*> m_lateList;
+    std::vector<Component*> m_startQueue;
+    std::vector<GameObject*> m_destroyQueue;
+    bool m_listsDirty = false;
+    uint64_t m_nextSerial = 1;
+
+    int m_constructionDepth = 0;
+    std::vector<GameObject*> m_constructed;
+
+    RoutineScheduler m_routines;
+    InvokeScheduler m_invocations;
+
+    std::vector<std::unique_ptr<System>> m_systems;
+    std::map<std::type_index, System*> m_systemsByType;
+
+    std::unique_ptr<PendingScene> m_pendingScene;
+    std::string m_sceneName;
+
+    Phase m_phase = Phase::EndOfFrame;
+    bool m_inFrame = false;
+    double m_time = 0.0;
+    double m_realTime = 0.0;
+    float m_deltaTime = 0.0f;
+    float m_unscaledDeltaTime = 0.0f;
+    float m_timeScale = 1.0f;
+    double m_fixedAccumulator = 0.0;
+    uint64_t m_frame = 0;
+};
+
+/// Game time as the game code reads it. Timers in the game are absolute values of `time()`.
+struct Time {
+    /// Scaled game time since the scene started, seconds.
+    static float time() { return float(World::Current().time()); }
+    /// Scaled duration of this frame, seconds (0 while paused).
+    static float deltaTime() { return World::Current().deltaTime(); }
+    static float unscaledDeltaTime() { return World::Current().unscaledDeltaTime(); }
+    static float timeScale() { return World::Current().timeScale(); }
+    static void SetTimeScale(float scale) { World::Current().SetTimeScale(scale); }
+    static float fixedDeltaTime() { return World::Current().fixedDeltaTime(); }
+    static uint64_t frameCount() { return World::Current().frameCount(); }
+};
+
+} // namespace engine
