@@ -70,8 +70,12 @@ public:
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;
 
-    /// Called by GameObject::SendMessage; return true when the message was handled.
+    /// Called by GameObject::SendMessage (and for animation events, by name); return true when handled.
     virtual bool OnMessage(std::string_view name, const std::any& argument);
+
+    /// True for components that move their object by simulation: rigid bodies, character controllers and
+    /// navigation agents. Physics reports trigger pairs only where at least one side moves.
+    virtual bool MovesObject() const { return false; }
 
 protected:
     virtual void Awake() {}
