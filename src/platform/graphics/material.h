@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+/// How a surface or a UI element is drawn. Materials are shared, named and live for the whole process;
+/// renderers and UI elements point at them and never own them.
+struct Material {
+    std::string name;
+    Vec4 color{1.0f};         ///< base colour (linear RGBA); UI: multiplied with the element's own colour
+    Vec4 emission{0.0f};      ///< added light (rgb) and its strength (a); glowing orbs, rage
+    float rim = 0.0f;         ///< rim light strength; rage outlines
+    bool desaturate = false;  ///< draw in greys (UI "gray" and "grayText")
+    bool transparent = false; ///< alpha-blended
+    bool pulse = false;       ///< emission pulses over time (rage look, orb glow)
+};
+
+/// The process-wide material registry. "default", "gray" and "grayText" always exist.
+class Materials {
+public:
+    /// The material of that name, created with default values on first use.
+    static Material& Get(std::string_view name);
+    /// The material of that name, or nullptr when none was made.
+    static Material* Find(std::string_view name);
+    static std::vector<std::string> Names();
+};
+
+} // namespace engine
