@@ -12,36 +12,205 @@ namespace {
 std::vector<std::string>* g_events = nullptr;
 
 struct Probe : Component {
-    explicit Probe(std::string tag) : tag(std::move(tag)) {}
+    explicit Probe(std::string t) : tag(std::move(t)) {}
     std::string tag;
-    void Log(const char* what) { g_events->push_back(tag + ":" + what); }
-    void Awake() override { Log("Awake"); }
-    void OnEnable() override { Log("OnEnable"); }
-    void Start() override { Log("Start"); }
-    void Update() override { Log("Update"); }
-    void LateUpdate() override { Log("LateUpdate"); }
-    void OnDisable() override { Log("OnDisable"); }
-    void OnDestroy() override { Log("OnDestroy"); }
+    void Note(const char* what) {
+        if (g_events) {
+            g_events->push_back(tag + ":" + what);
+        }
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
 };
+
+using Events = std::vector<std::string>;
 
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { g_events = &events; }
     void TearDown() override { g_events = nullptr; }
-    std::vector<std::string> Take() { return std::exchange(events, {}); }
+    Events Take() { return std::exchange(events, {}); }
 
     World world;
-    std::vector<std::string> events;
+    Events events;
 };
 
-TEST_F(LifecycleTest, FirstFrameRunsAwakeEnableStartUpdateLate) {
+// Each case does something to a live, started object "a" (with child "b") and lists the hooks it expects.
+struct Case {
+    const char* what;
+    void (*act)(World&, GameObject& a, GameObject& b);
+    Events expected;
+};
+
+class LifecycleCases : public LifecycleTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(LifecycleCases, RunsExactlyTheExpectedHooks) {
+    GameObject& a = world.CreateObject("a");
+    a.AddComponent<Probe>("a");
+    GameObject& b = world.CreateObject("b", &a.transform());
+    b.AddComponent<Probe>("b");
+    world.Step();
+    Take();
+    GetParam().act(world, a, b);
+    EXPECT_EQ(Take(), GetParam().expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, LifecycleCases,
+    ::testing::Values(
+        Case{"a frame", [](World& w, GameObject&, GameObject&) { w.Step(); },
+             {"a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}},
+        Case{"deactivate parent", [](World&, GameObject& a, GameObject&) { a.SetActive(false); },
+             {"a:OnDisable", "b:OnDisable"}},
+        Case{"deactivate then frame",
+             [](World& w, GameObject& a, GameObject&) {
+                 a.SetActive(false);
+                 w.Step();
+             },
+             {"a:OnDisable", "b:OnDisable"}},
+        Case{"reactivate",
+             [](World&, GameObject& a, GameObject&) {
+                 a.SetActive(false);
+                 a.SetActive(true);
+             },
+             {"a:OnDisable", "b:OnDisable", "a:OnEnable", "b:OnEnable"}},
+        Case{"child inactive under inactive parent stays quiet",
+             [](World&, GameObject& a, GameObject& b) {
+                 b.SetActive(false);
+                 a.SetActive(false);
+                 a.SetActive(true);
+             },
+             {"b:OnDisable", "a:OnDisable", "a:OnEnable"}},
+        Case{"disable component only",
+             [](World& w, GameObject& a, GameObject&) {
+                 a.GetComponent<Probe>()->SetEnabled(false);
+                 w.Step();
+             },
+             {"a:OnDisable", "b:Update", "b:LateUpdate"}},
+        Case{"destroy is deferred to the end of the frame",
+             [](World& w, GameObject& a, GameObject&) {
+                 w.Destroy(a);
+                 g_events->push_back("requested");
+             },
+             {"a:OnDisable", "b:OnDisable", "a:OnDestroy", "b:OnDestroy", "requested"}},
+        Case{"reparent under an inactive object",
+             [](World& w, GameObject&, GameObject& b) {
+                 GameObject& off = w.CreateObject("off");
+                 off.SetActive(false);
+                 b.transform().SetParent(&off.transform());
+             },
+             {"b:OnDisable"}}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        return name;
+    });
+
+TEST_F(LifecycleTest, NewComponentAwakesAtOnceAndStartsInTheNextUpdatePhase) {
     GameObject& go = world.CreateObject("a");
     go.AddComponent<Probe>("a");
-    EXPECT_EQ(Take(), (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    EXPECT_EQ(Take(), (Events{"a:Awake", "a:OnEnable"}));
     world.Step();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate"}));
+    EXPECT_EQ(Take(), (Events{"a:Start", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, TemplateRunsEveryAwakeBeforeAnyOnEnable) {
+    Template tmpl{"pair", [](World& w) -> GameObject& {
+                      GameObject& root = w.CreateObject("root");
+                      root.AddComponent<Probe>("root");
+                      w.CreateObject("child", &root.transform()).AddComponent<Probe>("child");
+                      GameObject& hidden = w.CreateObject("hidden", &root.transform());
+                      hidden.AddComponent<Probe>("hidden");
+                      hidden.SetActive(false);
+                      return root;
+                  }};
+    GameObject& root = Instantiate(tmpl, Vec3(1, 2, 3), kIdentity);
+    EXPECT_EQ(Take(), (Events{"root:Awake", "child:Awake", "root:OnEnable", "child:OnEnable"}));
+    EXPECT_EQ(root.transform().position(), Vec3(1, 2, 3));
+    // An object built inactive awakes when first activated.
+    root.FindChild("hidden")->SetActive(true);
+    EXPECT_EQ(Take(), (Events{"hidden:Awake", "hidden:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentDoesNotStartUntilEnabled) {
+    GameObject& go = world.CreateObject("a");
+    Probe& p = go.AddComponent<Probe>("a");
+    p.SetEnabled(false);
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"a:Awake", "a:OnEnable", "a:OnDisable"}));
+    p.SetEnabled(true);
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Spawner : Component {
+        void Update() override {
+            if (!done) {
+                done = true;
+                gameObject().AddComponent<Probe>("late");
+            }
+        }
+        bool done = false;
+    };
+    world.CreateObject("s").AddComponent<Spawner>();
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"late:Awake", "late:OnEnable"}));
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"late:Start", "late:Update", "late:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, HandlesReadAsNoneOnceTheObjectIsGone) {
+    GameObject& go = world.CreateObject("a");
+    Probe& p = go.AddComponent<Probe>("a");
+    const Ref<Probe> ref(&p);
+    const Ref<GameObject> obj(&go);
+    const ObjectId id = go.id();
+    world.Step();
     world.Destroy(go);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"a:OnDisable", "a:OnDestroy"}));
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_FALSE(obj);
+    // The freed slot is reused with a new generation: the old id stays none.
+    GameObject& next = world.CreateObject("b");
+    EXPECT_EQ(next.id().index, id.index);
+    EXPECT_EQ(world.Resolve(id), nullptr);
+    EXPECT_EQ(world.Resolve(next.id()), &next);
+}
+
+TEST_F(LifecycleTest, LookupsOnSameObjectParentsAndChildren) {
+    GameObject& root = world.CreateObject("root");
+    Probe& top = root.AddComponent<Probe>("top");
+    GameObject& mid = world.CreateObject("mid", &root.transform());
+    GameObject& leaf = world.CreateObject("leaf", &mid.transform());
+    Probe& low = leaf.AddComponent<Probe>("low");
+    GameObject& off = world.CreateObject("off", &root.transform());
+    off.AddComponent<Probe>("off");
+    off.SetActive(false);
+    EXPECT_EQ(leaf.GetComponent<Probe>(), &low);
+    EXPECT_EQ(mid.GetComponentInParent<Probe>(), &top);
+    EXPECT_EQ(root.GetComponentsInChildren<Probe>(), (std::vector<Probe*>{&top, &low}));
+    EXPECT_EQ(root.GetComponentsInChildren<Probe>(true).size(), 3u);
+}
+
+TEST_F(LifecycleTest, WorldTransformsComposeThroughParents) {
+    GameObject& root = world.CreateObject("root");
+    root.transform().SetPositionAndRotation(Vec3(10, 0, 0), Yaw(90));
+    GameObject& child = world.CreateObject("child", &root.transform());
+    child.transform().localPosition = Vec3(0, 0, 2); // two ahead of a parent facing +x
+    const Vec3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 12.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    child.transform().SetParent(nullptr);
+    EXPECT_NEAR(child.transform().localPosition.x, 12.0f, 1e-5f);
 }
 
 } // namespace

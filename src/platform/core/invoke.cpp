@@ -15,6 +15,7 @@ void InvokeScheduler::Cancel(const Component& owner, std::string_view name) {
             m_needsSweep = true;
         }
     }
+    Sweep();
 }
 
 void InvokeScheduler::CancelAll(const Component& owner) {
@@ -24,6 +25,7 @@ void InvokeScheduler::CancelAll(const Component& owner) {
             m_needsSweep = true;
         }
     }
+    Sweep();
 }
 
 bool InvokeScheduler::IsInvoking(const Component& owner, std::string_view name) const {

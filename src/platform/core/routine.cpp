@@ -75,6 +75,7 @@ void RoutineScheduler::Stop(const Component& owner, std::string_view name) {
             Kill(*s);
         }
     }
+    Sweep();
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
@@ -83,6 +84,7 @@ void RoutineScheduler::StopAll(const Component& owner) {
             Kill(*s);
         }
     }
+    Sweep();
 }
 
 bool RoutineScheduler::IsRunning(const Component& owner, std::string_view name) const {
@@ -97,6 +99,7 @@ int RoutineScheduler::CountFor(const Component& owner) const {
 
 void RoutineScheduler::ResumeTimed(double now, uint64_t frame) {
     // Routines started while this pass runs are appended and have suspended in this frame: not due yet.
+    m_passDepth++;
     const size_t count = m_routines.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineState& s = *m_routines[i];
@@ -107,11 +110,13 @@ void RoutineScheduler::ResumeTimed(double now, uint64_t frame) {
             Resume(s);
         }
     }
+    m_passDepth--;
     Sweep();
 }
 
 void RoutineScheduler::ResumeEndOfFrame(uint64_t frame) {
     m_inEndOfFrame = true;
+    m_passDepth++;
     const size_t count = m_routines.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineState& s = *m_routines[i];
@@ -120,11 +125,14 @@ void RoutineScheduler::ResumeEndOfFrame(uint64_t frame) {
         }
     }
     m_inEndOfFrame = false;
+    m_passDepth--;
     Sweep();
 }
 
 void RoutineScheduler::Sweep() {
-    if (!m_needsSweep) {
+    // Never while a pass walks the list by index, nor from inside a routine.
+    if (!m_needsSweep || m_passDepth > 0 || std::any_of(m_routines.begin(), m_routines.end(),
+                                                        [](const RoutineState* s) { return s->running; })) {
         return;
     }
     m_needsSweep = false;

@@ -119,6 +119,7 @@ private:
 
     std::vector<RoutineState*> m_routines;
     uint64_t m_endOfFramePass = 0;
+    int m_passDepth = 0;
     bool m_inEndOfFrame = false;
     bool m_needsSweep = false;
 };

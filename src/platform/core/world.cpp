@@ -238,7 +238,7 @@ void World::Advance(float seconds) {
     const double end = m_time + double(seconds);
     do {
         Step();
-    } while (m_time < end - 1e-9 && m_timeScale > 0.0f);
+    } while (m_time + 1e-6 < end && m_timeScale > 0.0f);
 }
 
 void World::RunFrame(float unscaledDelta) {
