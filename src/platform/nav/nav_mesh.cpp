@@ -105,6 +105,9 @@ NavBuildStatus NavMesh::Build(const MapData& map) {
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+    // A span tops out one cell above the lowest surface of the bounds; start the grid just under a cell
+    // lower so the mesh lies on the ground instead of a cell height above it.
+    cfg.bmin[1] -= cfg.ch * 0.99f;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);
