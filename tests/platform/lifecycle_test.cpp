@@ -1,10 +1,10 @@
-#include <string>
-#include <vector>
+#include "platform/core/world.h"
+#include "platform/scene/template.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/core/world.h"
-#include "platform/scene/template.h"
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {

@@ -55,7 +55,7 @@ public:
     /// Removes and destroys a device added with AddDevice; the reference is dangling afterwards.
     void RemoveDevice(InputDevice& device);
 
-    /// Largest-magnitude value over all devices this frame; 0 for names no device drives.
+    /// Largest-magnitude value over all devices this frame; an unknown name logs once and reads 0.
     float GetAxis(std::string_view name) const;
     /// This frame's state of a virtual button; an unknown name logs once and reads as released.
     const ButtonState& GetButton(std::string_view name) const;
