@@ -1,10 +1,10 @@
-#include "platform/core/world.h"
-#include "platform/scene/template.h"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "platform/core/world.h"
+#include "platform/scene/template.h"
 
 namespace engine {
 namespace {
