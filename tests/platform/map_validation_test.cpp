@@ -29,9 +29,6 @@ constexpr const char* kGoodMap = R"({"scene": "Good", "ground": {"size": [20, 20
 
 TEST(MapValidation, EveryShippedMapValidates) {
     const MapsValidation all = ValidateAllMaps(MapsDirectory());
-    for (const std::string& line : all.lines) {
-        SCOPED_TRACE(line);
-    }
     EXPECT_TRUE(all.ok) << ::testing::PrintToString(all.lines);
     ASSERT_EQ(all.reports.size(), 4u);
     for (const MapReport& report : all.reports) {
