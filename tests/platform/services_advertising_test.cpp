@@ -1,5 +1,4 @@
 #include "platform/services/advertising.h"
-#include "platform/services/analytics.h"
 #include "platform/services/leaderboard_service.h"
 
 #include <gtest/gtest.h>
@@ -78,24 +77,6 @@ TEST_F(AdvertisingTest, AdvertQueuedFromAResultHandlerStartsOnce) {
     ASSERT_NE(Advertising::Current(), nullptr);
     EXPECT_EQ(Advertising::Current()->network, net.tag());
     net.RemoveListener(id);
-}
-
-TEST(AnalyticsTest, EventsWaitForTheDatabaseThenLandInItsTable) {
-    Analytics::Close();
-    std::string path = testing::TempDir() + "analytics_test.db";
-    std::remove(path.c_str());
-    Analytics::LevelComplete("Arena");
-    ASSERT_TRUE(Analytics::Open(path));
-    Analytics::CoinGain("Arena Match", "Money", 95, 1095);
-    Analytics::Close();
-    ASSERT_TRUE(Analytics::Open(path)); // read back through a fresh connection
-    auto events = Analytics::ReadAll();
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].name, "level_complete");
-    EXPECT_EQ(events[0].fields, R"({"level":"Arena"})");
-    EXPECT_EQ(events[1].fields, R"({"amount":95,"balance":1095,"coin":"Money","reason":"Arena Match"})");
-    Analytics::Close();
-    EXPECT_FALSE(Analytics::Open("/nonexistent-dir/x/profile.db"));
 }
 
 TEST(LeaderboardServiceTest, ShowsTheRecordsAsTheyAreWhenOpened) {

@@ -1,0 +1,129 @@
+#include "frontend/profile.h"
+#include "platform/store/preferences.h"
+#include "platform/store/secure_store.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace frontend {
+namespace {
+
+using engine::SecureStore;
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const ProfileKey& k : Profile::Keys()) {
+            if (k.store == ProfileStore::Secure) {
+                SecureStore::DeleteKey(std::string(k.key));
+            } else {
+                engine::Preferences::DeleteKey(std::string(k.key));
+            }
+        }
+    }
+};
+
+TEST_F(ProfileTest, FirstRunWritesEveryDefault) {
+    const std::vector<int32_t> roster{1, 0, 0, 1};
+    ProfileDefaults d = Profile::WriteDefaults(roster);
+    EXPECT_EQ(d.list, roster);
+    EXPECT_EQ(d.message, 0);
+    EXPECT_EQ(Profile::GetList(), roster);
+    EXPECT_TRUE(SecureStore::VerifyIntArray("list"));
+    struct Expected {
+        const char* key;
+        int32_t value;
+    };
+    const Expected defaults[] = {{"money", 1000},
+                                 {"best_survival", 50},
+                                 {"best_pvp_rank", 8},
+                                 {"selected", 0},
+                                 {"message", 0},
+                                 {"play", 0},
+                                 {"highscore", 0},
+                                 {"kills", 0},
+                                 {"best_kills", 0},
+                                 {"best_time", 0},
+                                 {"survival_time", 0},
+                                 {"highscore_survival", 0},
+                                 {"best_kills_survival", 0},
+                                 {"best_time_survival", 0},
+                                 {"skill1", 0},
+                                 {"skill5", 0}};
+    for (const Expected& e : defaults) {
+        SCOPED_TRACE(e.key);
+        EXPECT_TRUE(Profile::VerifyInt(e.key));
+        EXPECT_EQ(Profile::GetInt(e.key), e.value);
+    }
+    EXPECT_FALSE(SecureStore::HasKey("ads")) << "written where it is used";
+    EXPECT_FALSE(SecureStore::HasKey("nickname"));
+}
+
+TEST_F(ProfileTest, StoredValuesSurviveAndGrowWithTheRoster) {
+    SecureStore::SetIntArray("list", {1, 5, 0});
+    Profile::SetInt("money", 42);
+    Profile::SetInt("selected", 1);
+    Profile::SetInt("message", 2);
+    ProfileDefaults d = Profile::WriteDefaults(std::vector<int32_t>{1, 0, 1, 1, 0});
+    EXPECT_EQ(d.list, (std::vector<int32_t>{1, 1, 0, 1, 0})) << "stored entries stay, new heroes take their flag";
+    EXPECT_EQ(Profile::GetList(), d.list);
+    EXPECT_EQ(d.message, 2);
+    EXPECT_EQ(Profile::GetInt("money"), 42);
+    EXPECT_EQ(Profile::GetInt("selected"), 1);
+}
+
+TEST_F(ProfileTest, SelectionOfALockedOrMissingHeroGoesBackToTheFirst) {
+    for (int32_t selected : {2, 9, -1}) {
+        SCOPED_TRACE(selected);
+        SecureStore::SetIntArray("list", {1, 1, 0});
+        Profile::SetInt("selected", selected);
+        Profile::WriteDefaults(std::vector<int32_t>{1, 0, 0});
+        EXPECT_EQ(Profile::GetInt("selected"), 0);
+    }
+}
+
+TEST_F(ProfileTest, RecordsOnlyImprove) {
+    Profile::WriteDefaults(std::vector<int32_t>{1});
+    EXPECT_FALSE(Profile::ImproveRecord("best_survival", 50)) << "a first finish in place 50 is no best";
+    EXPECT_TRUE(Profile::ImproveRecord("best_survival", 49));
+    EXPECT_FALSE(Profile::ImproveRecord("best_pvp_rank", 8));
+    EXPECT_TRUE(Profile::ImproveRecord("highscore", 1));
+    EXPECT_FALSE(Profile::ImproveRecord("highscore", 1));
+    EXPECT_EQ(Profile::GetInt("highscore"), 1);
+    EXPECT_EQ(Profile::AddInt("money", -300), 700);
+}
+
+TEST_F(ProfileTest, SettingsAreSwitchedOnOnlyAtFirstStart) {
+    Profile::WriteSettingsDefaults();
+    EXPECT_EQ(Profile::GetSetting("music_on"), 1);
+    EXPECT_EQ(Profile::GetSetting("sound_on"), 1);
+    Profile::SetSetting("music_on", 0);
+    Profile::WriteSettingsDefaults();
+    EXPECT_EQ(Profile::GetSetting("music_on"), 0);
+    EXPECT_EQ(Profile::GetSetting("camera"), 0);
+    EXPECT_FALSE(engine::Preferences::HasKey("camera"));
+}
+
+TEST_F(ProfileTest, NamesFallBackInOrder) {
+    EXPECT_EQ(Profile::OfflineName("You"), "You");
+    EXPECT_EQ(Profile::OnlineName("account", "device"), "account");
+    EXPECT_EQ(Profile::OnlineName("", "device"), "device");
+    SecureStore::SetString("name", "Ann");
+    SecureStore::SetString("nickname", "Nick Name");
+    EXPECT_EQ(Profile::OfflineName("You"), "Ann");
+    EXPECT_EQ(Profile::OnlineName("account", "device"), "Nick Name");
+}
+
+TEST(ProfileKeysTest, EveryKeyOnceWithItsStore) {
+    std::set<std::string_view> seen;
+    for (const ProfileKey& k : Profile::Keys()) {
+        EXPECT_TRUE(seen.insert(k.key).second) << k.key;
+    }
+    EXPECT_EQ(Profile::Find("music_on")->store, ProfileStore::Preferences);
+    EXPECT_EQ(Profile::Find("list")->type, ProfileType::IntArray);
+    EXPECT_EQ(Profile::Find("nosuchkey"), nullptr);
+}
+
+} // namespace
+} // namespace frontend
