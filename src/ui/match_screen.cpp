@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "ui/client_hud.h"
 #include "ui/common_interface.h"
+#include "ui/feed_stack.h"
 #include "ui/kill_info_item.h"
 #include "ui/leaderboard_item.h"
 #include "ui/number_effect.h"
@@ -282,7 +283,8 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
 
     // Kill feed: left, under the status panel.
     GameObject& feed =
-        Node(w, top, "Kill Feed", {.anchor = {0, 1}, .pivot = {0, 1}, .position = {30, -260}, .size = {640, 300}});
+        Node(w, top, "Kill Feed", {.anchor = {0, 1}, .pivot = {0, 1}, .position = {30, -260}, .size = {640, 56}});
+    feed.AddComponent<FeedStack>();
 
     // Bottom: the on-screen stick on the left, attack and roll on the right. Their touch areas are the
     // drawn rects.

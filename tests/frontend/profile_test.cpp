@@ -1,8 +1,10 @@
 #include "frontend/profile.h"
 #include "platform/store/preferences.h"
+#include "platform/store/profile.h"
 #include "platform/store/secure_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <set>
 
@@ -10,6 +12,15 @@ namespace frontend {
 namespace {
 
 using engine::SecureStore;
+
+// Edits the profile file behind the store's back, as a player with a database editor would.
+void Tamper(const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((engine::Profile::Directory() + "/profile.db").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 2000);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
 
 class ProfileTest : public ::testing::Test {
 protected:
@@ -81,6 +92,24 @@ TEST_F(ProfileTest, SelectionOfALockedOrMissingHeroGoesBackToTheFirst) {
         Profile::WriteDefaults(std::vector<int32_t>{1, 0, 0});
         EXPECT_EQ(Profile::GetInt("selected"), 0);
     }
+}
+
+TEST_F(ProfileTest, TamperedValuesAreRepairedAtMenuStart) {
+    const std::vector<int32_t> roster{1, 0, 1};
+    Profile::WriteDefaults(roster);
+    Profile::SetInt("money", 5000);
+    SecureStore::SetIntArray("list", {1, 1, 1});
+    Profile::SetInt("selected", 1);
+    Tamper("UPDATE secure SET value = (SELECT value FROM secure WHERE key = 'best_survival') WHERE key = 'money'");
+    Tamper("UPDATE secure SET mac = zeroblob(32) WHERE key = 'list'");
+    EXPECT_EQ(Profile::GetInt("money"), 50) << "between menu starts a changed value is used as it is";
+
+    ProfileDefaults d = Profile::WriteDefaults(roster);
+    EXPECT_EQ(Profile::GetInt("money"), 1000);
+    EXPECT_TRUE(Profile::VerifyInt("money"));
+    EXPECT_EQ(d.list, roster) << "rebuilt from the roster: the bought hero is locked again";
+    EXPECT_TRUE(SecureStore::VerifyIntArray("list"));
+    EXPECT_EQ(Profile::GetInt("selected"), 0) << "the chosen hero is locked now";
 }
 
 TEST_F(ProfileTest, RecordsOnlyImprove) {

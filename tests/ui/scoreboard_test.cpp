@@ -117,6 +117,10 @@ TEST_F(ScoreboardTest, KillFeedTextsAndLifetime) {
     EXPECT_EQ(item(2)->info->text, engine::Localization::Format("Battle_KillInfo_Join", "Cid"));
     EXPECT_FALSE(item(2)->self->activeSelf());
 
+    world.Step();
+    EXPECT_FLOAT_EQ(item(2)->transform().localPosition.y, 0.0f) << "the newest on top";
+    EXPECT_LT(item(0)->transform().localPosition.y, item(1)->transform().localPosition.y);
+
     world.Advance(2.6f);
     EXPECT_EQ(pool->spawnedCount(), 0);
     EXPECT_EQ(hud->killInfoRoot->transform().childCount(), 0) << "returned messages leave the feed";
