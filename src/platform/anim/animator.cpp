@@ -428,6 +428,12 @@ void Animator::Tick(float dt) {
             if (m_controller != keep || !isActiveAndEnabled()) {
                 return;
             }
+            // The state entered here has had no time yet; only events at its entry time are due.
+            const float entry = m_layers[size_t(l)].time;
+            DeliverEvents(l, entry, entry);
+            if (m_controller != keep || !isActiveAndEnabled()) {
+                return;
+            }
         }
     }
 }
