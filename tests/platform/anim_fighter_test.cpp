@@ -99,7 +99,8 @@ TEST_P(FighterControllerTest, AttackTimelineShowsTheWeaponRight) {
     EXPECT_EQ(animator.GetCurrentState(1).name, "Empty");
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, FighterControllerTest, ::testing::Values(1.0f / 144, 1.0f / 60, 1.0f / 30, 0.05f));
+INSTANTIATE_TEST_SUITE_P(FrameTimes, FighterControllerTest,
+                         ::testing::Values(1.0f / 144, 1.0f / 60, 1.0f / 30, 0.05f, 0.1f));
 
 TEST(FighterControllerData, HasTheStatesAndParametersTheFighterUses) {
     World world;
