@@ -1,12 +1,12 @@
 #include "platform/camera/camera.h"
 
-#include <algorithm>
-#include <vector>
+#include "platform/core/game_object.h"
+#include "platform/core/screen.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/game_object.h"
-#include "platform/core/screen.h"
+#include <algorithm>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -18,9 +18,13 @@ std::vector<Camera*>& Cameras() {
 
 } // namespace
 
-void Camera::Awake() { Cameras().push_back(this); }
+void Camera::Awake() {
+    Cameras().push_back(this);
+}
 
-void Camera::OnDestroy() { std::erase(Cameras(), this); }
+void Camera::OnDestroy() {
+    std::erase(Cameras(), this);
+}
 
 Camera* Camera::main() {
     Camera* first = nullptr;

@@ -39,6 +39,20 @@ bool SceneManager::LoadScene(std::string_view name) {
     return true;
 }
 
+namespace {
+SceneManager::Fade g_fade;
+}
+
+bool SceneManager::LoadSceneWithFade(std::string_view name, float seconds, Vec4 color) {
+    if (!LoadScene(name)) {
+        return false;
+    }
+    g_fade = Fade{seconds, color, World::Current().realTime()};
+    return true;
+}
+
+const SceneManager::Fade& SceneManager::CurrentFade() { return g_fade; }
+
 const std::string& SceneManager::ActiveScene() { return World::Current().sceneName(); }
 
 } // namespace engine

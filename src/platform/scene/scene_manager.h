@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/math.h"
+
 namespace engine {
 
 class World;
@@ -20,6 +22,17 @@ public:
     /// Requests the scene: the current scene is destroyed and the new one built at the end of this frame
     /// (at once outside a frame). Returns false, with a log line, for a name that is not registered.
     static bool LoadScene(std::string_view name);
+
+    /// As LoadScene, through a fading transition of `seconds` in `color` (RGBA); the renderer plays the fade
+    /// over the new scene, whose game time starts at once.
+    static bool LoadSceneWithFade(std::string_view name, float seconds, Vec4 color);
+    /// The fade of the last transition and the real time it started, for drawing.
+    struct Fade {
+        float seconds = 0.0f;
+        Vec4 color{0.0f};
+        double startedAt = -1.0;
+    };
+    static const Fade& CurrentFade();
 
     /// Name of the scene that is loaded now.
     static const std::string& ActiveScene();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/input/input_device.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace engine {
+
+/// Input set by code: tests and the headless autopilot. Changes take effect at the next input phase, like
+/// any device's raw events. It also steers the touch controls, so a script plays whichever source the game
+/// reads. Owned by the input system (InputSystem::AddDevice<ScriptedInput>()).
+class ScriptedInput : public InputDevice {
+public:
+    /// Sets a virtual axis, clamped to [-1, 1], until changed.
+    void SetAxis(const std::string& name, float value);
+    /// Holds a virtual button until Release.
+    void Press(const std::string& name);
+    void Release(const std::string& name);
+    /// Holds a virtual button for exactly one sampled frame.
+    void Tap(const std::string& name);
+    /// Releases every button and zeroes every axis.
+    void Clear();
+
+    void Sample() override;
+    float Axis(std::string_view name) const override;
+    bool Button(std::string_view name) const override;
+    bool FeedsTouchControls() const override { return true; }
+
+private:
+    std::map<std::string, float, std::less<>> m_rawAxes;
+    std::set<std::string, std::less<>> m_rawHeld;
+    std::set<std::string, std::less<>> m_taps;
+    std::map<std::string, float, std::less<>> m_axes;
+    std::set<std::string, std::less<>> m_held;
+};
+
+} // namespace engine
