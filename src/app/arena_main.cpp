@@ -15,10 +15,17 @@
 
 #if ARENA_HAS_WINDOW
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_shake.h"
+#include "platform/camera/color_flash.h"
+#include "platform/camera/image_enhancement.h"
+#include "platform/camera/radial_blur.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/render_system.h"
+#include "platform/render/sdl_input.h"
 #include "platform/render/window.h"
 
 #include <SDL2/SDL.h>
@@ -90,6 +97,36 @@ protected:
     }
 };
 
+/// Demo player: walks with the move axes; attack shakes the camera and toggles the rage filters.
+class DemoPlayer : public Component {
+public:
+    float speed = 4.0f; ///< units per second
+
+protected:
+    void Update() override {
+        const Vec3 move{Input::GetAxis("Horizontal"), 0.0f, Input::GetAxis("Vertical")};
+        if (SqrMagnitude(move) > 0.01f) {
+            transform().localPosition += SafeNormalize(move) * speed * Time::deltaTime();
+            transform().localRotation = LookRotation(move);
+        }
+        Camera* camera = Camera::main();
+        if (!camera) {
+            return;
+        }
+        if (Input::GetButtonDown("Fire1")) {
+            camera->GetComponent<CameraShake>()->Shake();
+            m_rage = !m_rage;
+            camera->GetComponent<RadialBlur>()->SetEnabled(m_rage);
+            camera->GetComponent<ColorFlash>()->SetEnabled(m_rage);
+        }
+        // Keep the player in view from the same angle.
+        camera->transform().localPosition = transform().localPosition + Vec3(0.0f, 12.0f, -8.5f);
+    }
+
+private:
+    bool m_rage = false;
+};
+
 /// Demo spin about the local up axis (pickups, projectiles).
 class Spin : public Component {
 public:
@@ -103,10 +140,15 @@ protected:
     }
 };
 
+/// Material colours are linear; the demo picks them as screen colours.
+Vec4 Srgb(float r, float g, float b, float a = 1.0f) {
+    return {std::pow(r, 2.2f), std::pow(g, 2.2f), std::pow(b, 2.2f), a};
+}
+
 Material& MakeMaterial(const char* name, Vec4 color, Vec4 emission = Vec4(0.0f), float rim = 0.0f) {
     Material& m = Materials::Get(name);
     m.color = color;
-    m.emission = emission;
+    m.emission = Vec4(Vec3(Srgb(emission.x, emission.y, emission.z)), emission.w);
     m.rim = rim;
     return m;
 }
@@ -123,15 +165,21 @@ GameObject& Part(World& world, Transform* parent, const char* name, PrimitiveKin
     return go;
 }
 
-void MakeFighter(World& world, Vec3 center, float radius, float phase, Material& body, Material& skin, bool rage) {
+GameObject& MakeFighter(World& world, Vec3 center, float radius, float phase, Material& body, Material& skin,
+                        bool rage) {
     GameObject& root = world.CreateObject("Fighter");
-    auto& wander = root.AddComponent<Wander>();
-    wander.center = center;
-    wander.radius = radius;
-    wander.phase = phase;
-    wander.speed = radius > 0.0f ? 0.5f + 0.1f * phase : 0.0f;
-    wander.bob = 0.06f;
-    root.AddComponent<BlobShadow>().radius = 0.55f;
+    root.transform().localPosition = center;
+    if (radius > 0.0f) {
+        auto& wander = root.AddComponent<Wander>();
+        wander.center = center;
+        wander.radius = radius;
+        wander.phase = phase;
+        wander.speed = 0.5f + 0.1f * phase;
+        wander.bob = 0.06f;
+    }
+    auto& shadow = root.AddComponent<BlobShadow>();
+    shadow.radius = 0.6f;
+    shadow.opacity = 0.45f;
     Transform* t = &root.transform();
     Material& dark = Materials::Get("demo pants");
     GameObject& torso = Part(world, t, "Torso", PrimitiveKind::Capsule, {0, 1.05f, 0}, {0.62f, 0.36f, 0.5f}, body);
@@ -156,32 +204,39 @@ void MakeFighter(World& world, Vec3 center, float radius, float phase, Material&
             }
         }
     }
+    return root;
 }
 
 void BuildDemo(World& world) {
-    Material& ground = MakeMaterial("demo ground", {0.46f, 0.68f, 0.32f, 1});
-    Material& path = MakeMaterial("demo path", {0.78f, 0.7f, 0.5f, 1});
-    Material& wall = MakeMaterial("demo wall", {0.72f, 0.66f, 0.6f, 1});
-    Material& cover = MakeMaterial("demo cover", {0.55f, 0.42f, 0.3f, 1});
-    MakeMaterial("demo pants", {0.2f, 0.22f, 0.3f, 1});
-    MakeMaterial("demo wood", {0.45f, 0.28f, 0.14f, 1});
-    MakeMaterial("demo steel", {0.8f, 0.82f, 0.86f, 1}, Vec4(0.0f), 0.4f);
-    Material& rage = MakeMaterial("demo rage", {1.0f, 0.25f, 0.1f, 1.0f}, {1.0f, 0.2f, 0.05f, 0.35f}, 2.0f);
+    Material& ground = MakeMaterial("demo ground", Srgb(0.46f, 0.68f, 0.32f, 1));
+    Material& path = MakeMaterial("demo path", Srgb(0.78f, 0.7f, 0.5f, 1));
+    Material& wall = MakeMaterial("demo wall", Srgb(0.72f, 0.66f, 0.6f, 1));
+    Material& cover = MakeMaterial("demo cover", Srgb(0.55f, 0.42f, 0.3f, 1));
+    MakeMaterial("demo pants", Srgb(0.2f, 0.22f, 0.3f, 1));
+    MakeMaterial("demo wood", Srgb(0.45f, 0.28f, 0.14f, 1));
+    MakeMaterial("demo steel", Srgb(0.8f, 0.82f, 0.86f, 1), Vec4(0.0f), 0.4f);
+    Material& rage = MakeMaterial("demo rage", Srgb(1.0f, 0.25f, 0.1f, 1.0f), {1.0f, 0.2f, 0.05f, 0.35f}, 2.0f);
     rage.pulse = true;
-    Material& orb = MakeMaterial("demo orb", {0.5f, 0.9f, 1.0f, 1}, {0.3f, 0.8f, 1.0f, 0.9f});
+    Material& orb = MakeMaterial("demo orb", Srgb(0.5f, 0.9f, 1.0f, 1), {0.3f, 0.8f, 1.0f, 0.9f});
     orb.pulse = true;
     orb.glow = 2.6f;
-    Material& pickup = MakeMaterial("demo pickup", {1.0f, 0.78f, 0.2f, 1}, {1.0f, 0.6f, 0.1f, 0.25f}, 0.8f);
-    Material& ring = MakeMaterial("demo ring", {1.0f, 0.9f, 0.4f, 0.7f}, {1.0f, 0.8f, 0.3f, 0.5f});
+    Material& pickup = MakeMaterial("demo pickup", Srgb(1.0f, 0.78f, 0.2f, 1), {1.0f, 0.6f, 0.1f, 0.25f}, 0.8f);
+    Material& ring = MakeMaterial("demo ring", Srgb(1.0f, 0.9f, 0.4f, 0.7f), {1.0f, 0.8f, 0.3f, 0.5f});
     ring.transparent = true;
-    Material& stone = MakeMaterial("demo stone", {0.6f, 0.62f, 0.66f, 1});
-    Material& water = MakeMaterial("demo water", {0.3f, 0.6f, 0.95f, 0.55f});
+    Material& stone = MakeMaterial("demo stone", Srgb(0.6f, 0.62f, 0.66f, 1));
+    Material& water = MakeMaterial("demo water", Srgb(0.3f, 0.6f, 0.95f, 0.55f));
     water.transparent = true;
 
     GameObject& cam = world.CreateObject("Main Camera");
-    cam.transform().localPosition = {0.0f, 15.0f, -11.0f};
-    cam.transform().localRotation = Euler(54.0f, 0.0f, 0.0f);
-    cam.AddComponent<Camera>().fieldOfView = 50.0f;
+    cam.transform().localPosition = {0.0f, 12.0f, -8.5f};
+    cam.transform().localRotation = Euler(55.0f, 0.0f, 0.0f);
+    auto& camera = cam.AddComponent<Camera>();
+    camera.fieldOfView = 50.0f;
+    camera.backgroundColor = Srgb(0.42f, 0.66f, 0.86f);
+    cam.AddComponent<CameraShake>();
+    cam.AddComponent<RadialBlur>().SetEnabled(false);
+    cam.AddComponent<ColorFlash>().SetEnabled(false);
+    cam.AddComponent<ImageEnhancement>();
 
     Part(world, nullptr, "Ground", PrimitiveKind::Plane, {0, 0, 0}, {26, 1, 26}, ground);
     Part(world, nullptr, "Path", PrimitiveKind::Plane, {0, 0.01f, 0}, {3, 1, 26}, path);
@@ -195,14 +250,19 @@ void BuildDemo(World& world) {
         Part(world, nullptr, "Cover", PrimitiveKind::Box, c, {1.6f, 1.0f, 1.6f}, cover, Yaw(c.x * 7.0f));
     }
     Part(world, nullptr, "Pillar", PrimitiveKind::Cylinder, {7, 1.0f, 7}, {1.0f, 1.0f, 1.0f}, wall);
-    Part(world, nullptr, "Tree", PrimitiveKind::Cone, {-9, 0.0f, -8}, {2.2f, 3.2f, 2.2f}, ground);
+    Material& leaves = MakeMaterial("demo leaves", Srgb(0.2f, 0.55f, 0.25f));
+    for (const Vec3& p : {Vec3(-10, 0, 9), Vec3(10, 0, 10), Vec3(-10.5f, 0, -3)}) {
+        Part(world, nullptr, "Trunk", PrimitiveKind::Cylinder, p + Vec3(0, 0.4f, 0), {0.4f, 0.4f, 0.4f},
+             Materials::Get("demo wood"));
+        Part(world, nullptr, "Tree", PrimitiveKind::Cone, p + Vec3(0, 0.7f, 0), {2.0f, 2.6f, 2.0f}, leaves);
+    }
 
-    Material& red = MakeMaterial("demo red", {0.9f, 0.22f, 0.2f, 1});
-    Material& blue = MakeMaterial("demo blue", {0.2f, 0.45f, 0.95f, 1});
-    Material& yellow = MakeMaterial("demo yellow", {0.95f, 0.8f, 0.2f, 1});
-    Material& purple = MakeMaterial("demo purple", {0.6f, 0.3f, 0.85f, 1});
-    Material& skin = MakeMaterial("demo skin", {0.96f, 0.76f, 0.6f, 1});
-    MakeFighter(world, {0, 0, 0}, 0.0f, 0.0f, blue, skin, false);
+    Material& red = MakeMaterial("demo red", Srgb(0.9f, 0.22f, 0.2f, 1));
+    Material& blue = MakeMaterial("demo blue", Srgb(0.2f, 0.45f, 0.95f, 1));
+    Material& yellow = MakeMaterial("demo yellow", Srgb(0.95f, 0.8f, 0.2f, 1));
+    Material& purple = MakeMaterial("demo purple", Srgb(0.6f, 0.3f, 0.85f, 1));
+    Material& skin = MakeMaterial("demo skin", Srgb(0.96f, 0.76f, 0.6f, 1));
+    MakeFighter(world, {0, 0, 0}, 0.0f, 0.0f, blue, skin, false).AddComponent<DemoPlayer>();
     MakeFighter(world, {0, 0, 1}, 5.0f, 1.0f, red, skin, true);
     MakeFighter(world, {-2, 0, -1}, 3.5f, 2.5f, yellow, skin, false);
     MakeFighter(world, {2, 0, 2}, 6.5f, 4.0f, purple, skin, false);
@@ -262,6 +322,7 @@ int RunWindowed(const Options& options) {
         return 1;
     }
     render.AddUiDrawer(DrawDemoHud);
+    SdlInput input(InputSystem::Of(world), *window);
     Screen::SetSize(window->drawableWidth(), window->drawableHeight());
     BuildDemo(world);
 
@@ -274,8 +335,10 @@ int RunWindowed(const Options& options) {
     while (running) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)) {
+            if (event.type == SDL_QUIT) {
                 running = false;
+            } else {
+                input.Handle(event);
             }
         }
         Screen::SetSize(window->drawableWidth(), window->drawableHeight());

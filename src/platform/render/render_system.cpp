@@ -23,10 +23,9 @@ void RenderSystem::Draw() {
     Camera* camera = Camera::main();
     if (camera) {
         m_queue.Build(camera->transform().position(), time);
-        const ScreenEffects effects = m_effectReader ? m_effectReader(*camera) : ScreenEffects{};
-        m_passes.Begin(effects, width, height);
+        m_passes.Begin(ReadScreenEffects(*camera), width, height);
         m_scene.Render(*camera, m_queue, width, height);
-        m_passes.End(time);
+        m_passes.End();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);

@@ -23,8 +23,6 @@ public:
     /// Builds the GL side; false (after log lines) when a part cannot be built, which then draws nothing.
     bool Init();
 
-    /// Where the main camera's filters come from (default: none are on).
-    void SetEffectReader(ScreenEffectReader reader) { m_effectReader = std::move(reader); }
     /// Drawers of screen-space UI, called in order each frame with the UI layer; pixels, origin top left.
     void AddUiDrawer(std::function<void(ImGuiLayer&)> drawer) { m_uiDrawers.push_back(std::move(drawer)); }
 
@@ -48,7 +46,6 @@ private:
     ScreenPasses m_passes;
     ImGuiLayer m_ui;
     RenderQueue m_queue;
-    ScreenEffectReader m_effectReader;
     std::vector<std::function<void(ImGuiLayer&)>> m_uiDrawers;
     bool m_captureRequested = false;
     std::vector<uint8_t> m_capture;

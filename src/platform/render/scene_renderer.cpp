@@ -1,6 +1,7 @@
 #include "platform/render/scene_renderer.h"
 
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_shake.h"
 #include "platform/core/game_object.h"
 #include "platform/render/shader.h"
 
@@ -225,7 +226,11 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
         return;
     }
 
-    const Mat4 viewProj = camera.projectionMatrix(camera.aspect()) * camera.viewMatrix();
+    Mat4 view = camera.viewMatrix();
+    if (const auto* shake = camera.GetComponent<CameraShake>(); shake && shake->isActiveAndEnabled()) {
+        view = glm::inverse(shake->offsetMatrix()) * view;
+    }
+    const Mat4 viewProj = camera.projectionMatrix(camera.aspect()) * view;
     const Vec3 eye = camera.transform().position();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -14,9 +14,9 @@ class Camera;
 /// Colours are linear; the renderer writes gamma-corrected output.
 struct SceneLighting {
     Vec3 direction = glm::normalize(Vec3(0.35f, -1.0f, 0.45f)); ///< the way the light travels
-    Vec3 color{0.95f, 0.9f, 0.8f};
-    Vec3 skyAmbient{0.55f, 0.6f, 0.7f};
-    Vec3 groundAmbient{0.3f, 0.27f, 0.25f};
+    Vec3 color{0.8f, 0.76f, 0.68f};
+    Vec3 skyAmbient{0.42f, 0.46f, 0.55f};
+    Vec3 groundAmbient{0.22f, 0.2f, 0.18f};
 };
 
 /// Draws a RenderQueue with GL: every primitive shape is uploaded once, each batch is one instanced draw,

@@ -1,7 +1,14 @@
 #include "platform/render/screen_passes.h"
 
+#include "platform/camera/camera.h"
+#include "platform/camera/color_flash.h"
+#include "platform/camera/image_enhancement.h"
+#include "platform/camera/radial_blur.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/shader.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -23,22 +30,22 @@ uniform vec2 uTexel;
 uniform int uBlur;
 uniform vec2 uBlurCenter;
 uniform float uBlurStrength;
+uniform int uBlurSamples;
 uniform int uFlash;
 uniform vec4 uFlashColor;
 uniform int uEnhance;
-uniform vec3 uEnhanceParams; // saturation, contrast, sharpen
-uniform float uTime;
+uniform vec4 uEnhanceParams; // saturation, contrast, sharpness, vignette
 out vec4 fragColor;
 void main() {
     vec3 c;
     if (uBlur != 0) {
-        // Eight taps toward the centre: cheap enough for software rendering, still reads as speed.
-        vec2 toCenter = (uBlurCenter - vUv) * uBlurStrength;
+        // Taps toward the centre; a quarter of the way there at full strength still reads as speed.
+        vec2 toCenter = (uBlurCenter - vUv) * (uBlurStrength * 0.25);
         c = vec3(0.0);
-        for (int i = 0; i < 8; ++i) {
-            c += texture(uScene, vUv + toCenter * (float(i) / 7.0)).rgb;
+        for (int i = 0; i < uBlurSamples; ++i) {
+            c += texture(uScene, vUv + toCenter * (float(i) / float(uBlurSamples - 1))).rgb;
         }
-        c /= 8.0;
+        c /= float(uBlurSamples);
     } else {
         c = texture(uScene, vUv).rgb;
     }
@@ -50,19 +57,43 @@ void main() {
     if (uFlash != 0) {
         // Strongest at the edges so the fighter in the middle stays readable.
         float edge = smoothstep(0.2, 0.75, length(vUv - 0.5));
-        float beat = 0.75 + 0.25 * sin(uTime * 9.0);
-        c = mix(c, uFlashColor.rgb, clamp(uFlashColor.a * (0.35 + edge) * beat, 0.0, 1.0));
+        c = mix(c, uFlashColor.rgb, clamp(uFlashColor.a * (0.4 + edge), 0.0, 1.0));
     }
     if (uEnhance != 0) {
         float luma = dot(c, vec3(0.299, 0.587, 0.114));
         c = mix(vec3(luma), c, uEnhanceParams.x);
         c = (c - 0.5) * uEnhanceParams.y + 0.5;
+        vec2 d = vUv - 0.5;
+        c *= 1.0 - uEnhanceParams.w * smoothstep(0.1, 0.5, dot(d, d));
     }
     fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
 
 } // namespace
+
+ScreenEffects ReadScreenEffects(const Camera& camera) {
+    ScreenEffects e;
+    const GameObject& go = camera.gameObject();
+    if (const auto* blur = go.GetComponent<RadialBlur>(); blur && blur->isActiveAndEnabled()) {
+        e.radialBlur = blur->strength > 0.0f;
+        e.blurStrength = std::clamp(blur->strength, 0.0f, 1.0f);
+        e.blurCenter = blur->center;
+        e.blurSamples = std::clamp(blur->samples, 2, 16);
+    }
+    if (const auto* flash = go.GetComponent<ColorFlash>(); flash && flash->isActiveAndEnabled()) {
+        e.colorFlash = true;
+        e.flashColor = flash->currentColor();
+    }
+    if (const auto* enhance = go.GetComponent<ImageEnhancement>(); enhance && enhance->isActiveAndEnabled()) {
+        e.enhance = true;
+        e.saturation = enhance->saturation;
+        e.contrast = enhance->contrast;
+        e.sharpness = std::clamp(enhance->sharpness, 0.0f, 1.0f);
+        e.vignette = std::clamp(enhance->vignette, 0.0f, 1.0f);
+    }
+    return e;
+}
 
 ScreenPasses::~ScreenPasses() {
     glDeleteFramebuffers(1, &m_fbo);
@@ -119,7 +150,7 @@ void ScreenPasses::Begin(const ScreenEffects& effects, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_active ? m_fbo : 0);
 }
 
-void ScreenPasses::End(float time) {
+void ScreenPasses::End() {
     if (!m_active) {
         return;
     }
@@ -136,12 +167,12 @@ void ScreenPasses::End(float time) {
     glUniform1i(glGetUniformLocation(m_program, "uBlur"), e.radialBlur);
     glUniform2f(glGetUniformLocation(m_program, "uBlurCenter"), e.blurCenter.x, e.blurCenter.y);
     glUniform1f(glGetUniformLocation(m_program, "uBlurStrength"), e.blurStrength);
+    glUniform1i(glGetUniformLocation(m_program, "uBlurSamples"), e.blurSamples);
     glUniform1i(glGetUniformLocation(m_program, "uFlash"), e.colorFlash);
     glUniform4f(glGetUniformLocation(m_program, "uFlashColor"), e.flashColor.x, e.flashColor.y, e.flashColor.z,
                 e.flashColor.w);
     glUniform1i(glGetUniformLocation(m_program, "uEnhance"), e.enhance);
-    glUniform3f(glGetUniformLocation(m_program, "uEnhanceParams"), e.saturation, e.contrast, e.sharpen);
-    glUniform1f(glGetUniformLocation(m_program, "uTime"), time);
+    glUniform4f(glGetUniformLocation(m_program, "uEnhanceParams"), e.saturation, e.contrast, e.sharpness, e.vignette);
     glBindVertexArray(m_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -3,32 +3,31 @@
 #include "platform/core/math.h"
 #include "platform/render/gl.h"
 
-#include <functional>
-
 namespace engine {
 
 class Camera;
 
-/// The screen filters of the main camera for one frame, read from its effect components.
+/// The screen filters of the main camera for one frame, as read from its effect components.
 struct ScreenEffects {
     bool radialBlur = false;
     Vec2 blurCenter{0.5f, 0.5f}; ///< viewport 0 to 1, origin bottom left
-    float blurStrength = 0.06f;  ///< fraction of the distance to the centre smeared, 0 to 0.3
+    float blurStrength = 0.35f;  ///< 0 (none) to 1
+    int blurSamples = 8;         ///< 2 to 16
 
     bool colorFlash = false;
-    Vec4 flashColor{1.0f, 0.25f, 0.1f, 0.3f}; ///< rgb tint, alpha: strength at the edges, 0 to 1
+    Vec4 flashColor{1.0f, 0.15f, 0.05f, 0.35f}; ///< rgb tint, alpha: cover this frame, 0 to 1
 
     bool enhance = false;
     float saturation = 1.15f; ///< 1: unchanged
     float contrast = 1.08f;   ///< 1: unchanged
-    float sharpen = 0.25f;    ///< 0: none
+    float sharpness = 0.4f;   ///< 0: none, to 1
+    float vignette = 0.2f;    ///< 0: none, to 1
 
     bool any() const { return radialBlur || colorFlash || enhance; }
 };
 
-/// Reads the filters that are enabled on a camera. The camera kit supplies one; the renderer's default
-/// reads none.
-using ScreenEffectReader = std::function<ScreenEffects(const Camera&)>;
+/// The filters enabled on the camera's object (RadialBlur, ColorFlash, ImageEnhancement).
+ScreenEffects ReadScreenEffects(const Camera& camera);
 
 /// The chain of screen passes. When a frame has any filter on, the scene is drawn into an offscreen
 /// target and one full-screen pass applies blur, then flash, then enhancement on the way to the screen;
@@ -45,8 +44,8 @@ public:
     /// Binds where the scene is drawn this frame: the offscreen target (resized to width x height pixels)
     /// when `effects` has something on, else the screen.
     void Begin(const ScreenEffects& effects, int width, int height);
-    /// Runs the passes into the screen when Begin chose the offscreen target; `time` in seconds.
-    void End(float time);
+    /// Runs the passes into the screen when Begin chose the offscreen target.
+    void End();
 
 private:
     void Resize(int width, int height);
