@@ -5,6 +5,7 @@
 #include "platform/render/gl.h"
 
 #include <array>
+#include <vector>
 
 namespace engine {
 
@@ -51,6 +52,7 @@ private:
     GLuint m_meshProgram = 0, m_shadowProgram = 0, m_glowProgram = 0;
     GLuint m_instanceBuffer = 0;
     GLuint m_spriteVao = 0, m_spriteQuad = 0, m_spriteBuffer = 0;
+    std::vector<SpriteInstance> m_sprites; // shadows then glows, one upload a frame
     int m_drawCalls = 0;
 };
 
