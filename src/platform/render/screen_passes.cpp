@@ -49,7 +49,8 @@ void main() {
     } else {
         c = texture(uScene, vUv).rgb;
     }
-    if (uEnhance != 0 && uEnhanceParams.z > 0.0) {
+    // Sharpening a blurred frame only brings back fringes, and the taps are the costly part.
+    if (uEnhance != 0 && uBlur == 0 && uEnhanceParams.z > 0.0) {
         vec3 n = texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb + texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb
                + texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb + texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb;
         c += (c - n * 0.25) * uEnhanceParams.z;
