@@ -44,6 +44,7 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape() override;
+    Vec4 ShapeKey() const override { return Vec4(radius, height, 0.0f, 0.0f); }
 
 private:
     Vec3 Slide(Vec3 from, Vec3 motion, uint32_t& flags);

@@ -42,9 +42,11 @@ protected:
     void OnDisable() override;
 
     /// Builds the shape, centred on the origin, from the current field values, or returns nullptr (after a
-    /// log line) when the values make no shape. Called each time the collider enters the physics world, so
-    /// size changes apply after a disable and enable.
+    /// log line) when the values make no shape. Called when the collider enters the physics world and
+    /// when its ShapeKey changes.
     virtual std::unique_ptr<btCollisionShape> MakeShape() = 0;
+    /// The field values the shape is built from; when they change the physics world builds it again.
+    virtual Vec4 ShapeKey() const = 0;
 
     /// The physics world this collider is in, or nullptr.
     PhysicsWorld* physics() const { return m_physics; }
@@ -62,6 +64,7 @@ private:
     Vec3 m_syncedPosition{0.0f};
     Quat m_syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 m_syncedCenter{0.0f};
+    Vec4 m_shapeKey{0.0f};
     int m_syncedLayer = 0;
     bool m_syncedTrigger = false;
     bool m_moves = false;
@@ -75,6 +78,7 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape() override;
+    Vec4 ShapeKey() const override { return Vec4(radius, 0.0f, 0.0f, 0.0f); }
 };
 
 /// Capsule along the object's y axis: total `height` units including both caps, `radius` units.
@@ -85,6 +89,7 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape() override;
+    Vec4 ShapeKey() const override { return Vec4(radius, height, 0.0f, 0.0f); }
 };
 
 /// Box of full `size` units along the object's axes.
@@ -94,6 +99,7 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape() override;
+    Vec4 ShapeKey() const override { return Vec4(size, 0.0f); }
 };
 
 } // namespace engine

@@ -7,9 +7,15 @@
 
 namespace engine {
 
+MeshCollider::MeshCollider() = default;
+MeshCollider::~MeshCollider() = default;
+
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() {
     const size_t triangles = indices.size() / 3;
-    if (triangles == 0 || indices.size() % 3 != 0) {
+    if (indices.empty()) {
+        return nullptr; // not filled yet
+    }
+    if (indices.size() % 3 != 0) {
         Log::Line("mesh collider on " + gameObject().name + ": " + std::to_string(indices.size()) +
                   " indexes do not make whole triangles; the collider is left out of physics");
         return nullptr;

@@ -14,13 +14,19 @@ namespace engine {
 /// moving one by code still works but rebuilds nothing, it only moves the whole mesh.
 class MeshCollider : public Collider {
 public:
-    /// Vertices in the object's frame, units; three indexes per triangle. Set before the collider is
-    /// enabled; read each time it enters the physics world. A mesh with no triangle takes no part.
+    MeshCollider();
+    ~MeshCollider() override;
+
+    /// Vertices in the object's frame, units; three indexes per triangle. Fill them before the collider
+    /// is live (in a template, or disabled): a collider that enters the world with no triangle stays out
+    /// until it is enabled again.
     std::vector<Vec3> vertices;
     std::vector<uint32_t> indices;
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape() override;
+    /// Only the counts: refilling a mesh with as many vertices and indexes needs a disable and enable.
+    Vec4 ShapeKey() const override { return Vec4(float(vertices.size()), float(indices.size()), 0.0f, 0.0f); }
 
 private:
     // Bullet keeps pointers into these while the shape lives.

@@ -111,6 +111,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.m_syncedPosition = go.transform().position();
     c.m_syncedRotation = go.transform().rotation();
     c.m_syncedCenter = c.center;
+    c.m_shapeKey = c.ShapeKey();
     c.m_syncedLayer = go.layer();
     c.m_syncedTrigger = c.isTrigger;
     c.m_moves = AnyMover(go);
@@ -194,6 +195,16 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         c.m_syncedCenter = c.center;
         c.m_object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position + rotation * c.center)));
         m_bt->world.updateSingleAabb(c.m_object.get());
+    }
+    if (const Vec4 key = c.ShapeKey(); key != c.m_shapeKey) {
+        c.m_shapeKey = key;
+        // A size that makes no shape keeps the old one (MakeShape logged it).
+        if (std::unique_ptr<btCollisionShape> shape = c.MakeShape()) {
+            m_bt->world.removeCollisionObject(c.m_object.get());
+            c.m_object->setCollisionShape(shape.get());
+            c.m_shape = std::move(shape);
+            m_bt->world.addCollisionObject(c.m_object.get());
+        }
     }
     const int layer = go.layer();
     const bool moves = AnyMover(go);
@@ -321,9 +332,12 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
         return false;
     }
     SyncIfStale();
+    // Hits this close in ray fraction count as equally near.
+    constexpr double kTie = 1e-7;
     struct Nearest : btCollisionWorld::RayResultCallback {
         uint32_t mask = 0;
         Collider* best = nullptr;
+        double bestFraction = 1.0;
         btVector3 normal{0, 0, 0};
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const Collider* c = ColliderOf(proxy);
@@ -331,15 +345,17 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             Collider* c = ColliderOf(r.m_collisionObject);
-            const bool nearer = r.m_hitFraction < m_closestHitFraction;
-            const bool tieEarlier = r.m_hitFraction == m_closestHitFraction && best && c->serial() < best->serial();
-            if (best == nullptr || nearer || tieEarlier) {
+            const bool take = best == nullptr || r.m_hitFraction < bestFraction - kTie ||
+                              (r.m_hitFraction <= bestFraction + kTie && c->serial() < best->serial());
+            if (take) {
                 best = c;
-                m_closestHitFraction = r.m_hitFraction;
+                bestFraction = r.m_hitFraction;
                 m_collisionObject = r.m_collisionObject;
                 normal = normalInWorldSpace ? r.m_hitNormalLocal
                                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             }
+            // Bullet drops hits that are not strictly nearer than this: leave room for equally near ones.
+            m_closestHitFraction = std::min(1.0, bestFraction + 2 * kTie);
             return m_closestHitFraction;
         }
     } nearest;
@@ -351,7 +367,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
         return false;
     }
     if (hit) {
-        hit->distance = float(nearest.m_closestHitFraction) * maxDistance;
+        hit->distance = float(nearest.bestFraction) * maxDistance;
         hit->point = origin + dir * hit->distance;
         hit->normal = SafeNormalize(FromBt(nearest.normal));
         hit->collider = nearest.best;
