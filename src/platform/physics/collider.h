@@ -60,6 +60,8 @@ private:
     PhysicsWorld* m_physics = nullptr;
     std::unique_ptr<btCollisionShape> m_shape;
     std::unique_ptr<btCollisionObject> m_object;
+    // Its twin in the solid world, while it is a non-trigger that does not move.
+    std::unique_ptr<btCollisionObject> m_solid;
     // What the physics world last saw, to notice moves, layer and trigger changes and movers appearing.
     Vec3 m_syncedPosition{0.0f};
     Quat m_syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -43,6 +43,10 @@ struct PhysicsWorld::Bullet {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
+    // Non-trigger colliders that do not move, alone, so that character sweeps do not wade through the
+    // hundreds of pickups and hit zones of the main world.
+    btDbvtBroadphase solidBroadphase;
+    btCollisionWorld solids{&dispatcher, &solidBroadphase, &config};
 };
 
 // Rejects, in the broadphase, every pair that could never be reported, so that fighters on the ground,
@@ -69,7 +73,7 @@ PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
 
 PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : m_colliders) {
-        m_bt->world.removeCollisionObject(c->m_object.get());
+        Withdraw(*c);
         c->m_object.reset();
         c->m_shape.reset();
         c->m_physics = nullptr;
@@ -88,8 +92,8 @@ void PhysicsWorld::SetLayers(const LayerMatrix& layers) {
     m_layers = layers;
     // The broadphase filtered its pairs with the old matrix: let it find them again.
     for (Collider* c : m_colliders) {
-        m_bt->world.removeCollisionObject(c->m_object.get());
-        m_bt->world.addCollisionObject(c->m_object.get());
+        Withdraw(*c);
+        Insert(*c);
     }
 }
 
@@ -121,12 +125,31 @@ void PhysicsWorld::Add(Collider& c) {
     c.m_index = m_colliders.size();
     m_colliders.push_back(&c);
     m_live.insert(&c);
+    Insert(c);
+}
+
+void PhysicsWorld::Insert(Collider& c) {
     m_bt->world.addCollisionObject(c.m_object.get());
+    if (!c.m_syncedTrigger && !c.m_moves) {
+        c.m_solid = std::make_unique<btCollisionObject>();
+        c.m_solid->setCollisionShape(c.m_shape.get());
+        c.m_solid->setUserPointer(&c);
+        c.m_solid->setWorldTransform(c.m_object->getWorldTransform());
+        m_bt->solids.addCollisionObject(c.m_solid.get());
+    }
+}
+
+void PhysicsWorld::Withdraw(Collider& c) {
+    m_bt->world.removeCollisionObject(c.m_object.get());
+    if (c.m_solid) {
+        m_bt->solids.removeCollisionObject(c.m_solid.get());
+        c.m_solid.reset();
+    }
 }
 
 void PhysicsWorld::Remove(Collider& c) {
     ENGINE_ASSERT(c.m_physics == this, "collider removed from a physics world it is not in");
-    m_bt->world.removeCollisionObject(c.m_object.get());
+    Withdraw(c);
     Collider* last = m_colliders.back();
     m_colliders[c.m_index] = last;
     last->m_index = c.m_index;
@@ -195,15 +218,19 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         c.m_syncedCenter = c.center;
         c.m_object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position + rotation * c.center)));
         m_bt->world.updateSingleAabb(c.m_object.get());
+        if (c.m_solid) {
+            c.m_solid->setWorldTransform(c.m_object->getWorldTransform());
+            m_bt->solids.updateSingleAabb(c.m_solid.get());
+        }
     }
     if (const Vec4 key = c.ShapeKey(); key != c.m_shapeKey) {
         c.m_shapeKey = key;
         // A size that makes no shape keeps the old one (MakeShape logged it).
         if (std::unique_ptr<btCollisionShape> shape = c.MakeShape()) {
-            m_bt->world.removeCollisionObject(c.m_object.get());
+            Withdraw(c);
             c.m_object->setCollisionShape(shape.get());
             c.m_shape = std::move(shape);
-            m_bt->world.addCollisionObject(c.m_object.get());
+            Insert(c);
         }
     }
     const int layer = go.layer();
@@ -212,9 +239,9 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         c.m_syncedLayer = layer;
         c.m_syncedTrigger = c.isTrigger;
         c.m_moves = moves;
-        // The pair filter depends on these: re-insert so the broadphase asks it again.
-        m_bt->world.removeCollisionObject(c.m_object.get());
-        m_bt->world.addCollisionObject(c.m_object.get());
+        // The pair filter and the solid world depend on these.
+        Withdraw(c);
+        Insert(c);
     }
 }
 
@@ -402,7 +429,7 @@ PhysicsWorld::Sweep PhysicsWorld::SweepConvex(const btConvexShape& shape, const 
     closest.mask = mask;
     closest.self = &self;
     closest.motion = to.getOrigin() - from.getOrigin();
-    m_bt->world.convexSweepTest(&shape, from, to, closest);
+    m_bt->solids.convexSweepTest(&shape, from, to, closest);
     return closest.result;
 }
 

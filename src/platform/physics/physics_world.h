@@ -85,6 +85,10 @@ private:
     void Remove(Rigidbody& body);
 
     void SyncCollider(Collider& c);
+    /// Puts the collider's objects into the Bullet worlds (the solid world too when it is solid) and takes
+    /// them out again; both make the broadphases ask the pair filter afresh.
+    void Insert(Collider& c);
+    void Withdraw(Collider& c);
     void SyncIfStale();
     void Integrate(float dt);
     void FindPairs(std::vector<std::pair<Collider*, Collider*>>& started);
