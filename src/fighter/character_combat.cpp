@@ -15,6 +15,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/ui/bar.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics.h"

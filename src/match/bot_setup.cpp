@@ -4,6 +4,7 @@
 #include "bots/character_ai.h"
 #include "match/game_manager.h"
 #include "match/tool_kit.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/net/network.h"

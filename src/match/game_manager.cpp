@@ -40,7 +40,7 @@ void GameManager::Start() {
         return;
     }
     if (online) {
-        engine::Analytics::StartLevel("PvP");
+        engine::Analytics::LevelStart("PvP");
         return;
     }
     if (itemSpawnRate > 0.0f) {
@@ -51,7 +51,7 @@ void GameManager::Start() {
     }
     InitPlayers();
     if (!isSurvival) {
-        engine::Analytics::StartLevel("Arena");
+        engine::Analytics::LevelStart("Arena");
         if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
             screen->InitLeaderboard();
         }
@@ -59,7 +59,7 @@ void GameManager::Start() {
         InvokeRepeating("UpdateTimeRecord", 0.0f, 1.0f, [this] { UpdateTimeRecord(); });
         return;
     }
-    engine::Analytics::StartLevel("Survival");
+    engine::Analytics::LevelStart("Survival");
     playerCount = maxPlayer;
     InvokeRepeating("UpdatePlayerSurvival", 0.0f, 1.0f, [this] { UpdatePlayerSurvival(); });
     ScatterSurvivalPickups();
@@ -120,7 +120,7 @@ void GameManager::InitPlayers() {
             fighter->model->character = fighter;
         }
         if (screen) {
-            fighter->hud = screen->CreateHud(&go->transform(), record->isPlayer, record->name, record->level);
+            fighter->hud = screen->CreateHud(go->transform(), record->isPlayer, record->name, record->level);
         }
         fighter->Begin(false);
     }

@@ -10,6 +10,8 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/secure_store.h"
+#include "platform/ui/popup.h"
+#include "platform/ui/text.h"
 #include "ui/common_interface.h"
 
 namespace match {

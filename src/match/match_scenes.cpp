@@ -67,7 +67,7 @@ void BuildStaticWorld(engine::World& w, const engine::MapData& map) {
     }
 }
 
-engine::Camera& BuildCamera(engine::World& w, const engine::MapData& map) {
+void BuildCamera(engine::World& w, const engine::MapData& map) {
     GameObject& go = w.CreateObject("Main Camera");
     auto& camera = go.AddComponent<engine::Camera>();
     camera.fieldOfView = 50.0f;
@@ -87,7 +87,7 @@ engine::Camera& BuildCamera(engine::World& w, const engine::MapData& map) {
     music.loop = true;
     music.volume = 0.35f;
     go.AddComponent<effects::Music>();
-    return camera;
+
 }
 
 void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
@@ -105,10 +105,10 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
     }
     DefineMaterials();
     BuildStaticWorld(w, map);
-    engine::Camera& camera = BuildCamera(w, map);
+    BuildCamera(w, map);
 
     w.CreateObject("Creator").AddComponent<engine::ObjectPool>("Creator");
-    ui::BuildMatchScreen(w, camera);
+    ui::BuildMatchScreen(w, survival ? ui::MatchMode::Survival : ui::MatchMode::Arena);
 
     GameObject& area = w.CreateObject("SpawnArea");
     for (size_t i = 0; i < map.spawnPoints.size(); ++i) {

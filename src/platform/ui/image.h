@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+
+#include <string>
 
 namespace engine {
 

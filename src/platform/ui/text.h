@@ -1,15 +1,25 @@
 #pragma once
 
-#include <string>
-
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+
+#include <string>
 
 namespace engine {
 
 struct Material;
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 /// A text on a UI object, drawn inside its rect.
 class Text : public Component {

@@ -1,8 +1,8 @@
 #include "platform/ui/ui_hit_test.h"
 
 #include "platform/core/game_object.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/widgets.h"
 
 namespace engine {
 namespace {

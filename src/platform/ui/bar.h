@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/core/component.h"
+
+namespace engine {
+
+/// A meter from 0 to 1. Values above 1 show as a full bar; the value itself is kept as given.
+class Bar : public Component {
+public:
+    float value = 0.0f;
+    /// The part of the bar drawn full, 0 to 1.
+    float displayValue() const;
+};
+
+} // namespace engine
