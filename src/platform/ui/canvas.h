@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine {
+
+/// Root of a screen-space UI tree, drawn over the scene in `sortOrder` (higher on top).
+class Canvas : public Component {
+public:
+    int sortOrder = 0;
+
+    /// Live canvases in draw order (sort order, then creation). Valid until a canvas is added or removed.
+    static std::vector<Canvas*> All();
+    /// The canvas rect in canvas units (from its scaler and the current screen size).
+    UiRect rect() const;
+    /// Canvas units per screen pixel (1 without a scaler).
+    float unitsPerPixel() const;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+/// Scales a canvas with the screen: the canvas keeps the reference resolution's proportions, matched
+/// between width (0) and height (1) by `matchWidthOrHeight`.
+class CanvasScaler : public Component {
+public:
+    Vec2 referenceResolution{1920.0f, 1080.0f};
+    float matchWidthOrHeight = 0.5f;
+
+    /// Screen pixels per canvas unit for a screen size.
+    float ScaleFactor(Vec2 screen) const;
+};
+
+} // namespace engine
