@@ -202,9 +202,9 @@ void CharacterAnimator::PlayEnergySound(bool up) {
         return;
     }
     if (up && gm->levelClip) {
-        model->audioSource->PlayOneShot(*gm->levelClip, 1.0f);
+        model->audioSource->PlayOneShot(gm->levelClip, 1.0f);
     } else if (!up && gm->energyClip) {
-        model->audioSource->PlayOneShot(*gm->energyClip, 0.7f);
+        model->audioSource->PlayOneShot(gm->energyClip, 0.7f);
     }
 }
 

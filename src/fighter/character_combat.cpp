@@ -222,7 +222,7 @@ void CharacterAnimator::Pick() {
     }
     const match::GameManager* gm = match::GameManager::Instance;
     if (gm && gm->itemClip && model->audioSource) {
-        model->audioSource->PlayOneShot(*gm->itemClip, 1.0f);
+        model->audioSource->PlayOneShot(gm->itemClip, 1.0f);
     }
 }
 
@@ -271,7 +271,7 @@ void CharacterAnimator::ActivateRage() {
     RageLook(true);
     const match::GameManager* gm = match::GameManager::Instance;
     if (!isTutorial && gm && gm->rageClip && model->audioSource) {
-        model->audioSource->PlayOneShot(*gm->rageClip, 1.0f);
+        model->audioSource->PlayOneShot(gm->rageClip, 1.0f);
     }
 }
 
@@ -293,7 +293,7 @@ void CharacterAnimator::RageOn() {
     RageLook(true);
     const match::GameManager* gm = match::GameManager::Instance;
     if (gm && gm->rageClip && model->audioSource) {
-        model->audioSource->PlayOneShot(*gm->rageClip, 1.0f);
+        model->audioSource->PlayOneShot(gm->rageClip, 1.0f);
     }
 }
 

@@ -69,13 +69,13 @@ void PlayerModel::Attack() {
 
 void PlayerModel::GruntSound() {
     if (audioSource && gruntClip) {
-        audioSource->PlayOneShot(*gruntClip, 1.0f);
+        audioSource->PlayOneShot(gruntClip, 1.0f);
     }
 }
 
 void PlayerModel::BloodSound() {
     if (audioSource && bloodClip) {
-        audioSource->PlayOneShot(*bloodClip, 1.0f);
+        audioSource->PlayOneShot(bloodClip, 1.0f);
     }
 }
 
@@ -83,7 +83,7 @@ void PlayerModel::DeathSound() {
     if (audioSource && !deathClips.empty()) {
         const engine::AudioClip* clip = deathClips[size_t(engine::Random::Range(0, int(deathClips.size())))];
         if (clip) {
-            audioSource->PlayOneShot(*clip, 1.0f);
+            audioSource->PlayOneShot(clip, 1.0f);
         }
     }
 }

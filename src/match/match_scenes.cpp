@@ -1,6 +1,7 @@
 #include "match/match_scenes.h"
 
 #include "effects/camera_effect.h"
+#include "effects/music.h"
 #include "match/game_manager.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
@@ -85,7 +86,7 @@ engine::Camera& BuildCamera(engine::World& w, const engine::MapData& map) {
     music.clip = engine::AudioClips::Get("music_match");
     music.loop = true;
     music.volume = 0.35f;
-    music.playOnAwake = true;
+    go.AddComponent<effects::Music>();
     return camera;
 }
 
@@ -107,7 +108,6 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
     engine::Camera& camera = BuildCamera(w, map);
 
     w.CreateObject("Creator").AddComponent<engine::ObjectPool>("Creator");
-    w.CreateObject("UI").AddComponent<engine::ObjectPool>("UI");
     ui::BuildMatchScreen(w, camera);
 
     GameObject& area = w.CreateObject("SpawnArea");

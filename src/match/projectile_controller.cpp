@@ -30,7 +30,7 @@ void ProjectileController::OnSpawned() {
         head->SetActive(true);
     }
     if (audioSource && axeClip) {
-        audioSource->PlayOneShot(*axeClip, 1.0f);
+        audioSource->PlayOneShot(axeClip, 1.0f);
     }
 }
 
@@ -60,7 +60,7 @@ void ProjectileController::OnTriggerEnter(engine::Collider& other) {
         GameManager::Instance->SpawnPlayerItem(xform->position(), xform->rotation());
     }
     if (audioSource && impactClip) {
-        audioSource->PlayOneShot(*impactClip, 0.5f);
+        audioSource->PlayOneShot(impactClip, 0.5f);
     }
     Hide();
 }
