@@ -15,13 +15,13 @@ namespace {
 
 using nlohmann::json;
 
-struct Run {
+struct SimRun {
     int exitCode = -1;
     std::string output; ///< standard output and error together
 };
 
-Run RunSim(const std::string& args) {
-    Run run;
+SimRun RunSim(const std::string& args) {
+    SimRun run;
     const std::string command = std::string(ARENA_SIM) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -71,14 +71,14 @@ protected:
 TEST_F(ArenaSimTest, RefusedCommandLinesExitWithTwoAndSayWhatIsAccepted) {
     for (const char* args : {"--mode pvp", "--seed x", "--frobnicate"}) {
         SCOPED_TRACE(args);
-        const Run run = RunSim(args);
+        const SimRun run = RunSim(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.output.find("usage: arena-sim --mode arena|survival"), std::string::npos) << run.output;
     }
 }
 
 TEST_F(ArenaSimTest, ShippedMapsValidate) {
-    const Run run = RunSim("--validate-maps");
+    const SimRun run = RunSim("--validate-maps");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("_Scene1"), std::string::npos) << run.output;
 }
@@ -86,7 +86,7 @@ TEST_F(ArenaSimTest, ShippedMapsValidate) {
 // One seeded Arena match with the autopilot, checked against the rules through its event log.
 TEST_F(ArenaSimTest, SeededArenaFollowsTheRules) {
     const auto log = Temp("arena.jsonl");
-    const Run run = RunSim("--mode arena --seed 3 --seconds 90 --quiet --log " + log.string());
+    const SimRun run = RunSim("--mode arena --seed 3 --seconds 90 --quiet --log " + log.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const json summary = json::parse(LastLine(run.output));
