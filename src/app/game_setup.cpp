@@ -23,11 +23,14 @@ namespace {
 
 std::string DataPath(const std::string& relative) { return std::string(ARENA_DATA_DIR) + "/" + relative; }
 
+// Which physics layers touch, loaded once; every world's physics gets a copy.
+engine::LayerMatrix g_layers = engine::LayerMatrix::All();
+
 } // namespace
 
 SetupResult RegisterGame() {
-    if (auto status = engine::LoadLayerMatrix(DataPath("physics_layers.json")); !status.ok) {
-        return {false, status.message};
+    if (!engine::LayerMatrix::LoadFile(DataPath("physics_layers.json"), g_layers)) {
+        return {false, DataPath("physics_layers.json") + ": not a valid layer matrix (see the log line above)"};
     }
     if (auto status = engine::Localization::Load(DataPath("terms.json")); !status.ok) {
         return {false, status.message};
@@ -59,7 +62,7 @@ SetupResult RegisterGame() {
 
 void InstallSystems(engine::World& world) {
     engine::InputSystem::Of(world);
-    world.AddSystem<engine::PhysicsWorld>();
+    world.AddSystem<engine::PhysicsWorld>(engine::PhysicsWorldDef{g_layers});
     world.AddSystem<engine::NavMesh>();
     world.AddSystem<engine::Animation>();
     engine::Audio::For(world);

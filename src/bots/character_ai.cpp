@@ -181,7 +181,7 @@ void CharacterAI::Think() {
     } else if (character->bullet >= 1) {
         const Vec3 origin = xform->position() + xform->rotation() * Vec3(0.0f, 1.0f, -0.2f);
         engine::RaycastHit hit;
-        if (engine::Physics::Raycast(origin, xform->forward(), 9.0f, engine::LayerMask(engine::kLayerHitZone), &hit)) {
+        if (engine::Physics::Raycast(origin, xform->forward(), 9.0f, engine::LayerMask(engine::Layer::kHitZone), &hit)) {
             const float chance = ShootChance(iq);
             shoot = chance >= 1.0f || (chance > 0.0f && engine::Random::Value() < chance);
         }
@@ -227,7 +227,7 @@ engine::GameObject* CharacterAI::NearestScan(int layer, float radius, bool clear
     engine::GameObject* taken = nullptr;
     for (engine::Collider* c : engine::Physics::OverlapSphere(here, radius, engine::LayerMask(layer))) {
         engine::GameObject* candidate = &c->gameObject();
-        if (layer == engine::kLayerHitZone) {
+        if (layer == engine::Layer::kHitZone) {
             engine::Transform* parent = c->transform().parent();
             if (!parent || parent == xform) {
                 continue; // the bot's own hit zones
@@ -248,7 +248,7 @@ engine::GameObject* CharacterAI::NearestScan(int layer, float radius, bool clear
 
 bool CharacterAI::WanderToRandomOrb(float radius) {
     const auto orbs =
-        engine::Physics::OverlapSphere(xform->position(), radius, engine::LayerMask(engine::kLayerRestingOrb));
+        engine::Physics::OverlapSphere(xform->position(), radius, engine::LayerMask(engine::Layer::kRestingOrb));
     if (orbs.empty()) {
         return false;
     }
@@ -260,7 +260,7 @@ bool CharacterAI::WanderToRandomOrb(float radius) {
 
 void CharacterAI::FetchItem() {
     if (character->bullet < character->info->level && !PickupValid(itemTarget)) {
-        itemTarget = NearestScan(engine::kLayerItem, match::GameManager::Instance->aiRange);
+        itemTarget = NearestScan(engine::Layer::kItem, match::GameManager::Instance->aiRange);
         if (engine::GameObject* item = itemTarget.Get()) {
             SetDestination(item->transform().position());
         }
@@ -271,7 +271,7 @@ void CharacterAI::AttackingMove() {
     const float range = match::GameManager::Instance->aiRange;
     if (character->bullet > 0 || character->isRage) {
         if (!AttackTargetValid()) {
-            attackTarget = NearestScan(engine::kLayerHitZone, range);
+            attackTarget = NearestScan(engine::Layer::kHitZone, range);
         }
     } else {
         FetchItem();
@@ -298,7 +298,7 @@ void CharacterAI::AttackingMove2() {
             attackTarget = nullptr;
             // Only human fighters are hunted; the last one the query returns wins.
             for (engine::Collider* c : engine::Physics::OverlapSphere(xform->position(), range - 5.0f,
-                                                                     engine::LayerMask(engine::kLayerHitZone))) {
+                                                                     engine::LayerMask(engine::Layer::kHitZone))) {
                 engine::Transform* parent = c->transform().parent();
                 if (!parent || parent == xform) {
                     continue;
@@ -331,20 +331,20 @@ void CharacterAI::DefendingMove() {
     const float range = match::GameManager::Instance->aiRange;
     if (character->bullet < character->info->level) {
         if (!PickupValid(itemTarget)) {
-            itemTarget = NearestScan(engine::kLayerItem, range, true);
+            itemTarget = NearestScan(engine::Layer::kItem, range, true);
             if (engine::GameObject* item = itemTarget.Get()) {
                 SetDestination(item->transform().position());
             }
         }
     } else if (character->info->level < character->maxLevel && !PickupValid(energyTarget)) {
-        energyTarget = NearestScan(engine::kLayerRestingOrb, range - 5.0f, true);
+        energyTarget = NearestScan(engine::Layer::kRestingOrb, range - 5.0f, true);
         if (engine::GameObject* orb = energyTarget.Get()) {
             SetDestination(orb->transform().position());
         }
     }
     if (!PickupValid(energyTarget) && !PickupValid(itemTarget)) {
         if ((character->bullet > 0 || character->isRage) && !AttackTargetValid()) {
-            attackTarget = NearestScan(engine::kLayerHitZone, range + 5.0f);
+            attackTarget = NearestScan(engine::Layer::kHitZone, range + 5.0f);
         }
     }
     if (engine::GameObject* target = attackTarget.Get()) {

@@ -63,7 +63,7 @@ void CharacterAnimator::PickupDisplay() {
 
 void CharacterAnimator::FindNearbyItem() {
     const auto hits =
-        engine::Physics::OverlapSphere(xform->position() + Vec3(0.0f, 0.3f, 0.0f), 0.3f, engine::LayerMask(engine::kLayerItem));
+        engine::Physics::OverlapSphere(xform->position() + Vec3(0.0f, 0.3f, 0.0f), 0.3f, engine::LayerMask(engine::Layer::kItem));
     if (hits.empty()) {
         return;
     }
@@ -156,7 +156,7 @@ void CharacterAnimator::AttackEventHandle(float moveSpeed, Vec3 pos, engine::Qua
     const Vec3 here = xform->position();
     const Vec3 facing = xform->forward();
     for (engine::Collider* zone :
-         engine::Physics::OverlapSphere(here, 8.0f, engine::LayerMask(engine::kLayerHitZone))) {
+         engine::Physics::OverlapSphere(here, 8.0f, engine::LayerMask(engine::Layer::kHitZone))) {
         engine::Transform* root = zone->transform().parent();
         if (!root || root == xform) {
             continue;

@@ -58,6 +58,6 @@ Vec3 CharacterOwnerInput::GetMove() {
     return move;
 }
 
-float CharacterOwnerInput::GetSpeed() { return controller ? std::sqrt(engine::SqrMagnitude(controller->velocity())) : 0.0f; }
+float CharacterOwnerInput::GetSpeed() { return controller ? std::sqrt(engine::SqrMagnitude(controller->velocity)) : 0.0f; }
 
 } // namespace fighter

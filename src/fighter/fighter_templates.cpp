@@ -26,7 +26,7 @@ constexpr float kBodyHeight = 1.8f;
 // roster.
 engine::GameObject& BuildFighter(engine::World& w, bool bot) {
     engine::GameObject& root = w.CreateObject(bot ? "Proxy" : "Owner");
-    root.SetLayer(engine::kLayerFighter);
+    root.SetLayer(engine::Layer::kFighter);
 
     auto& controller = root.AddComponent<engine::CharacterController>();
     controller.radius = kBodyRadius;
@@ -55,7 +55,7 @@ engine::GameObject& BuildFighter(engine::World& w, bool bot) {
     root.AddComponent<engine::BlobShadow>();
 
     engine::GameObject& body = w.CreateObject("Body", &root.transform());
-    body.SetLayer(engine::kLayerHitZone);
+    body.SetLayer(engine::Layer::kHitZone);
     auto& head = body.AddComponent<engine::SphereCollider>();
     head.isTrigger = true;
     head.radius = 0.28f;

@@ -37,16 +37,16 @@ void EnergyPhysicsController::OnDespawned() {
     target = nullptr;
     rb->isKinematic = false;
     rb->useGravity = true;
-    gameObject().SetLayer(engine::kLayerDefault);
+    gameObject().SetLayer(engine::Layer::kDefault);
 }
 
 void EnergyPhysicsController::OnTriggerEnter(engine::Collider& other) {
-    if (other.gameObject().layer() != engine::kLayerFighter) {
+    if (other.gameObject().layer() != engine::Layer::kFighter) {
         // Anything but a fighter is where the orb comes to rest.
         rb->isKinematic = true;
         rb->useGravity = false;
         rb->velocity = Vec3(0.0f);
-        gameObject().SetLayer(engine::kLayerRestingOrb);
+        gameObject().SetLayer(engine::Layer::kRestingOrb);
         return;
     }
     fighter::CharacterAnimator* fighter = FighterOf(other);

@@ -43,7 +43,7 @@ void DefineMaterials() {
 void BuildStaticWorld(engine::World& w, const engine::MapData& map) {
     GameObject& level = w.CreateObject("Level");
     GameObject& ground = w.CreateObject("Ground", &level.transform());
-    ground.SetLayer(engine::kLayerWorld);
+    ground.SetLayer(engine::Layer::kStaticWorld);
     ground.transform().localPosition = Vec3(map.groundCenter.x, map.groundHeight - 0.5f, map.groundCenter.y);
     auto& box = ground.AddComponent<engine::BoxCollider>();
     box.size = Vec3(map.groundSize.x, 1.0f, map.groundSize.y);
@@ -56,7 +56,7 @@ void BuildStaticWorld(engine::World& w, const engine::MapData& map) {
 
     for (const engine::MapObstacle& o : map.obstacles) {
         GameObject& block = w.CreateObject(o.lowCover ? "Cover" : "Wall", &level.transform());
-        block.SetLayer(engine::kLayerWorld);
+        block.SetLayer(engine::Layer::kStaticWorld);
         block.transform().SetPositionAndRotation(o.center, engine::Yaw(o.yaw));
         block.AddComponent<engine::BoxCollider>().size = o.size;
         GameObject& look = w.CreateObject("Look", &block.transform());

@@ -56,7 +56,7 @@ void DefineMaterials() {
 
 GameObject& BuildItem(engine::World& w) {
     GameObject& root = w.CreateObject("Item");
-    root.SetLayer(engine::kLayerItem);
+    root.SetLayer(engine::Layer::kItem);
     auto& trigger = root.AddComponent<engine::SphereCollider>();
     trigger.isTrigger = true;
     trigger.radius = 0.5f;
@@ -73,7 +73,7 @@ GameObject& BuildItem(engine::World& w) {
 
 GameObject& BuildEnergy(engine::World& w) {
     GameObject& root = w.CreateObject("Energy");
-    root.SetLayer(engine::kLayerRestingOrb);
+    root.SetLayer(engine::Layer::kRestingOrb);
     auto& trigger = root.AddComponent<engine::SphereCollider>();
     trigger.isTrigger = true;
     trigger.radius = 0.45f;
@@ -105,7 +105,7 @@ GameObject& BuildStone(engine::World& w) {
 
 GameObject& BuildProjectile(engine::World& w) {
     GameObject& root = w.CreateObject("Projectile");
-    root.SetLayer(engine::kLayerProjectile);
+    root.SetLayer(engine::Layer::kProjectile);
     auto& trigger = root.AddComponent<engine::SphereCollider>();
     trigger.isTrigger = true;
     trigger.radius = 0.25f;

@@ -46,7 +46,7 @@ void ProjectileController::OnTriggerEnter(engine::Collider& other) {
         Hide();
         return;
     }
-    if (other.gameObject().layer() == engine::kLayerHitZone) {
+    if (other.gameObject().layer() == engine::Layer::kHitZone) {
         auto* victim = parent ? parent->gameObject().GetComponent<fighter::CharacterAnimator>() : nullptr;
         if (victim) {
             const float dir = glm::dot(xform->forward(), parent->forward());
