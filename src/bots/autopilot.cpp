@@ -198,7 +198,7 @@ bool Autopilot::See(AutopilotSeen& seen) {
         return false;
     }
     fighter::CharacterAnimator* me = gm->playerInfo->character.Get();
-    if (!me || !me->enabled || gm->playerInfo->isDead || !me->motor) {
+    if (!me || !me->enabled() || gm->playerInfo->isDead || !me->motor) {
         return false;
     }
     const double now = engine::World::Current().time();
@@ -221,7 +221,7 @@ bool Autopilot::See(AutopilotSeen& seen) {
     for (size_t i = 0; i < gm->playerList.size(); ++i) {
         const auto& record = gm->playerList[i];
         fighter::CharacterAnimator* other = record ? record->character.Get() : nullptr;
-        if (!other || other == me || !other->enabled || record->isDead) {
+        if (!other || other == me || !other->enabled() || record->isDead) {
             m_lastSeenAt[i] = Vec3(std::numeric_limits<float>::quiet_NaN());
             continue;
         }
@@ -239,12 +239,12 @@ bool Autopilot::See(AutopilotSeen& seen) {
 
     const float kSight = 30.0f;
     for (engine::Collider* c : engine::Physics::OverlapSphere(seen.position, kSight,
-                                                              engine::LayerMask(engine::kLayerItem) |
-                                                                  engine::LayerMask(engine::kLayerRestingOrb))) {
-        (c->gameObject().layer() == engine::kLayerItem ? seen.items : seen.orbs).push_back(c->transform().position());
+                                                              engine::LayerMask(engine::Layer::kItem) |
+                                                                  engine::LayerMask(engine::Layer::kRestingOrb))) {
+        (c->gameObject().layer() == engine::Layer::kItem ? seen.items : seen.orbs).push_back(c->transform().position());
     }
     for (engine::Collider* c :
-         engine::Physics::OverlapSphere(seen.position, 10.0f, engine::LayerMask(engine::kLayerProjectile))) {
+         engine::Physics::OverlapSphere(seen.position, 10.0f, engine::LayerMask(engine::Layer::kProjectile))) {
         auto* shot = c->gameObject().GetComponentInParent<match::ProjectileController>();
         if (!shot || !shot->character || shot->character == me || !shot->rb) {
             continue;
