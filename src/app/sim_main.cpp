@@ -146,10 +146,8 @@ int main(int argc, char** argv) {
             g_rosterBots = *options.bots;
             match::SetMatchManagerHook(&ApplyRosterSize);
         }
-        std::unique_ptr<bots::Autopilot> pilot;
         if (options.player == app::SimPlayer::Auto) {
-            pilot =
-                std::make_unique<bots::Autopilot>(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
+            world.AddSystem<bots::AutopilotDriver>(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
         }
         const char* scene = options.mode == app::SimMode::Arena ? "_Scene1" : "_Scene2";
         if (!engine::SceneManager::LoadScene(scene)) {
@@ -167,9 +165,6 @@ int main(int argc, char** argv) {
         world.Step();
         engine::EventLog::Emit("match_start", {{"mode", result.mode}, {"seed", options.seed}, {"roster", Roster()}});
         while (world.time() < options.seconds && !result.matchEnd) {
-            if (pilot) {
-                pilot->Tick();
-            }
             world.Step();
             if (progress) {
                 const auto now = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/frame.h"
 #include "platform/core/math.h"
 
 #include <cstdint>
@@ -98,6 +99,18 @@ private:
     double m_stuckSince = 0.0;
     double m_lastLook = 0.0;
     std::vector<engine::Vec3> m_lastSeenAt; ///< per roster slot; NaN when not seen at the last look
+};
+
+/// Runs an autopilot in the input phase of every frame, after the devices were sampled, so its physics
+/// queries share the phase's one transform sync and its stick and buttons act from the next frame.
+class AutopilotDriver : public engine::System {
+public:
+    explicit AutopilotDriver(engine::ScriptedInput& device, AutopilotDef def = {}) : m_pilot(device, def) {}
+    void SampleInput() override { m_pilot.Tick(); }
+    const Autopilot& pilot() const { return m_pilot; }
+
+private:
+    Autopilot m_pilot;
 };
 
 } // namespace bots
