@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/core/math.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/math.h"
 
 namespace engine {
 
@@ -18,6 +18,9 @@ struct Material {
     bool desaturate = false;  ///< draw in greys (UI "gray" and "grayText")
     bool transparent = false; ///< alpha-blended
     bool pulse = false;       ///< emission pulses over time (rage look, orb glow)
+    /// Radius of a soft additive halo around objects drawn with this surface, in multiples of the object's
+    /// largest half-size (0: none); tinted by the emission colour. Energy orbs glow with it.
+    float glow = 0.0f;
 };
 
 /// The process-wide material registry. "default", "gray" and "grayText" always exist.

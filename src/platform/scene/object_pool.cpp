@@ -51,7 +51,9 @@ const ObjectPool::Entry* ObjectPool::FindEntry(const GameObject& go) const {
 }
 
 Transform& ObjectPool::Spawn(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent) {
-    Transform* home = parent ? parent : &transform();
+    // Instances live at the scene root unless given a parent: a deep parent chain would cost every
+    // position lookup of every pickup.
+    Transform* home = parent;
     for (Entry& e : m_entries) {
         if (e.spawned || e.templateName != tmpl.name) {
             continue;
@@ -83,7 +85,6 @@ void ObjectPool::ReturnNow(Entry& entry) {
     }
     Notify(*go, false);
     go->SetActive(false);
-    go->transform().SetParent(&transform(), false);
 }
 
 void ObjectPool::Despawn(Transform& instance, float delay) {

@@ -26,7 +26,7 @@ public:
     static ObjectPool* Find(std::string_view name);
 
     /// Hands out an instance of `tmpl` at the world position and rotation, under `parent` (nullptr: the
-    /// pool's own object).
+    /// scene root).
     Transform& Spawn(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
 
     /// Returns the instance now (delay <= 0) or after `delay` seconds of scaled game time. Objects that

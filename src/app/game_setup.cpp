@@ -1,0 +1,72 @@
+#include "app/game_setup.h"
+
+#include "fighter/attack_hooks.h"
+#include "fighter/fighter_templates.h"
+#include "fighter/hero_models.h"
+#include "match/match_scenes.h"
+#include "match/pickup_templates.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/animator_controller.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/map/map_data.h"
+#include "platform/map/map_validation.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/tween.h"
+#include "platform/text/localization.h"
+#include "ui/match_screen.h"
+
+namespace game {
+namespace {
+
+std::string DataPath(const std::string& relative) { return std::string(ARENA_DATA_DIR) + "/" + relative; }
+
+// Which physics layers touch, loaded once; every world's physics gets a copy.
+engine::LayerMatrix g_layers = engine::LayerMatrix::All();
+
+} // namespace
+
+SetupResult RegisterGame() {
+    if (!engine::LayerMatrix::LoadFile(DataPath("physics_layers.json"), g_layers)) {
+        return {false, DataPath("physics_layers.json") + ": not a valid layer matrix (see the log line above)"};
+    }
+    if (auto status = engine::Localization::Load(DataPath("terms.json")); !status.ok) {
+        return {false, status.message};
+    }
+    for (const char* controller : {"fighter", "menu", "menu_female"}) {
+        if (!engine::AnimatorController::Load(controller)) {
+            return {false, DataPath(std::string("animators/") + controller + ".json") + ": cannot be loaded"};
+        }
+    }
+    // A match never runs on a broken map.
+    for (const char* scene : {"_Scene1", "_Scene2"}) {
+        const engine::MapLoadResult map = engine::LoadMapFile(engine::MapPath(scene));
+        if (!map.ok()) {
+            return {false, map.error};
+        }
+        const engine::MapReport report = engine::ValidateMap(*map.map);
+        if (!report.ok) {
+            return {false, report.Line()};
+        }
+    }
+    fighter::RegisterAttackHooks();
+    fighter::RegisterHeroModels();
+    fighter::RegisterFighterTemplates();
+    match::RegisterPickupTemplates();
+    ui::RegisterMatchScreenTemplates();
+    match::RegisterMatchScenes();
+    return {};
+}
+
+void InstallSystems(engine::World& world) {
+    engine::InputSystem::Of(world);
+    world.AddSystem<engine::PhysicsWorld>(engine::PhysicsWorldDef{g_layers});
+    world.AddSystem<engine::NavMesh>();
+    world.AddSystem<engine::Animation>();
+    engine::Audio::For(world);
+    world.AddSystem<engine::Tweens>();
+}
+
+} // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+struct SetupResult {
+    bool ok = true;
+    std::string error; ///< names the file and what is wrong
+};
+
+/// Loads the data files (physics layers, localization terms, animation controllers) and registers every
+/// template, hero model, state hook and scene of the game. Call once per process before the first scene.
+SetupResult RegisterGame();
+
+/// Installs the engine systems a match needs into a fresh world: physics, navigation, animation, audio
+/// (a recording device headless), input and tweens.
+void InstallSystems(engine::World& world);
+
+} // namespace game

@@ -1,0 +1,203 @@
+// arena-sim: plays the real match scenes with no window, as fast as the machine allows, and reports.
+#include "app/game_setup.h"
+#include "app/sim_options.h"
+#include "app/sim_summary.h"
+#include "bots/autopilot.h"
+#include "bots/character_ai.h"
+#include "fighter/character_animator.h"
+#include "fighter/player_model.h"
+#include "match/game_manager.h"
+#include "match/match_scenes.h"
+#include "match/player_info.h"
+#include "platform/core/event_log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
+#include "platform/map/map_data.h"
+#include "platform/map/map_validation.h"
+#include "platform/scene/scene_manager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The hook is a plain function, so the roster size it applies lives here for the run.
+int g_rosterBots = 0;
+
+void ApplyRosterSize(match::GameManager& gm) {
+    gm.maxPlayer = g_rosterBots + 1;
+}
+
+int ValidateMaps() {
+    const engine::MapsValidation result = engine::ValidateAllMaps(engine::MapsDirectory());
+    for (const std::string& line : result.lines) {
+        std::printf("%s\n", line.c_str());
+    }
+    return result.ok ? 0 : 1;
+}
+
+// The hero's name as resources know it ("Model 3"), from the model object the match manager made.
+std::string ModelName(const fighter::CharacterAnimator& fighter) {
+    if (!fighter.model) {
+        return "";
+    }
+    std::string name = fighter.model->gameObject().name;
+    if (const size_t clone = name.find("(Clone)"); clone != std::string::npos) {
+        name.erase(clone);
+    }
+    return name;
+}
+
+nlohmann::json Roster() {
+    nlohmann::json roster = nlohmann::json::array();
+    const match::GameManager* gm = match::GameManager::Instance;
+    if (!gm) {
+        return roster;
+    }
+    for (const auto& record : gm->playerList) {
+        const fighter::CharacterAnimator* fighter = record->character.Get();
+        roster.push_back({{"name", record->name},
+                          {"model", fighter ? ModelName(*fighter) : ""},
+                          {"iq", fighter && fighter->ai ? fighter->ai->iq : 0},
+                          {"player", record->isPlayer}});
+    }
+    return roster;
+}
+
+// A profile of the run's own, so a headless match never touches the person's records.
+std::string MakeTemporaryProfile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "arena-sim-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) {
+        return "";
+    }
+    return buffer.data();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const app::SimParse parse = app::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parse.ok) {
+        std::fprintf(stderr, "arena-sim: %s\n", parse.error.c_str());
+        return app::kUsageExitCode;
+    }
+    const app::SimOptions& options = parse.options;
+    if (options.quiet) {
+        engine::Log::SetQuiet(true);
+    }
+    if (options.validateMaps) {
+        return ValidateMaps();
+    }
+
+    std::string profile = options.profileDir;
+    std::string temporaryProfile;
+    if (profile.empty()) {
+        temporaryProfile = profile = MakeTemporaryProfile();
+        if (profile.empty()) {
+            std::fprintf(stderr, "arena-sim: cannot create a temporary profile directory\n");
+            return 1;
+        }
+    }
+    setenv("ARENA_PROFILE_DIR", profile.c_str(), 1);
+    if (!options.logFile.empty() && !engine::EventLog::Open(options.logFile)) {
+        std::fprintf(stderr, "arena-sim: cannot write the event log %s\n", options.logFile.c_str());
+        return 1;
+    }
+
+    engine::Random::Seed(options.seed);
+    const game::SetupResult setup = game::RegisterGame();
+    if (!setup.ok) {
+        std::fprintf(stderr, "arena-sim: %s\n", setup.error.c_str());
+        return 1;
+    }
+
+    app::SimResult result;
+    result.mode = app::ToString(options.mode);
+    result.seed = options.seed;
+    engine::EventLog::SetObserver([&result](const nlohmann::json& event) {
+        const std::string ev = event.value("ev", "");
+        if (ev == "kill") {
+            ++result.kills;
+        } else if (ev == "respawn") {
+            ++result.respawns;
+        } else if (ev == "match_end" && !result.matchEnd) {
+            result.matchEnd = event;
+        }
+    });
+
+    {
+        engine::WorldDef def;
+        def.fixedFrameTime = 1.0f / 60.0f;
+        engine::World world(def);
+        game::InstallSystems(world);
+        if (options.bots) {
+            g_rosterBots = *options.bots;
+            match::SetMatchManagerHook(&ApplyRosterSize);
+        }
+        if (options.player == app::SimPlayer::Auto) {
+            world.AddSystem<bots::AutopilotDriver>(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
+        }
+        const char* scene = options.mode == app::SimMode::Arena ? "_Scene1" : "_Scene2";
+        if (!engine::SceneManager::LoadScene(scene)) {
+            std::fprintf(stderr, "arena-sim: the scene %s is not registered\n", scene);
+            return 1;
+        }
+
+        const bool progress = !options.quiet && isatty(2);
+        const auto wallStart = std::chrono::steady_clock::now();
+        auto lastBar = wallStart;
+        const auto wallSince = [&wallStart](auto now) {
+            return std::chrono::duration<double>(now - wallStart).count();
+        };
+
+        world.Step();
+        engine::EventLog::Emit("match_start", {{"mode", result.mode}, {"seed", options.seed}, {"roster", Roster()}});
+        while (world.time() < options.seconds && !result.matchEnd) {
+            world.Step();
+            if (progress) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - lastBar > std::chrono::milliseconds(250)) {
+                    lastBar = now;
+                    const double wall = wallSince(now);
+                    const std::string bar =
+                        app::ProgressLine(world.time(), options.seconds, wall > 0.0 ? world.time() / wall : 0.0);
+                    std::fputs(bar.c_str(), stderr);
+                }
+            }
+        }
+        result.wallSeconds = wallSince(std::chrono::steady_clock::now());
+        result.simSeconds = world.time();
+        result.frames = world.frameCount();
+        if (progress) {
+            std::fputs("\n", stderr);
+        }
+    }
+    engine::EventLog::SetObserver(nullptr);
+    engine::EventLog::Close();
+    result.peakRssMb = app::PeakRssMb().value_or(-1.0);
+
+    if (!options.quiet) {
+        for (const std::string& line : app::SummaryLines(result)) {
+            std::printf("%s\n", line.c_str());
+        }
+    }
+    std::printf("%s\n", app::SummaryJson(result).dump().c_str());
+    std::fflush(stdout);
+    if (!temporaryProfile.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporaryProfile, ignored);
+    }
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// Which match scene a headless run plays.
+enum class SimMode { Arena, Survival };
+/// Who drives the local player's fighter: nobody, or the autopilot through the touch controls.
+enum class SimPlayer { Idle, Auto };
+/// How every rewarded or interstitial advert of the run ends.
+enum class SimAd { Finished, Skipped, Failed };
+
+/// Everything `arena-sim` was asked to do.
+struct SimOptions {
+    bool validateMaps = false; ///< --validate-maps: check the maps and exit; every other field is unused
+    SimMode mode = SimMode::Arena;
+    uint64_t seed = 1;
+    double seconds = 180.0;  ///< game time to run at most, seconds (> 0)
+    std::optional<int> bots; ///< roster of this many bots plus the player; none keeps the scene's
+    SimPlayer player = SimPlayer::Auto;
+    SimAd ad = SimAd::Finished;
+    std::string profileDir; ///< empty: a fresh temporary directory
+    std::string logFile;    ///< event log file; empty: none
+    bool quiet = false;     ///< only the summary's JSON line, no progress bar, no diagnostics
+};
+
+/// Outcome of parsing: the options, or the one line that says what was wrong and what is accepted.
+struct SimParse {
+    bool ok = false;
+    SimOptions options;
+    std::string error;
+};
+
+/// Exit code of a refused command line.
+inline constexpr int kUsageExitCode = 2;
+
+/// Parses the arguments after the program name. Never throws; a bad line leaves `ok` false.
+SimParse ParseSimOptions(const std::vector<std::string>& args);
+
+/// The usage line printed with every refusal.
+std::string SimUsage();
+
+const char* ToString(SimMode mode);
+const char* ToString(SimPlayer player);
+const char* ToString(SimAd ad);
+
+} // namespace app

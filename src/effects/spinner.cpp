@@ -1,0 +1,21 @@
+#include "effects/spinner.h"
+
+#include <cmath>
+
+#include "platform/core/world.h"
+
+namespace effects {
+
+void Spinner::Update() {
+    const float angle = glm::radians(degreesPerSecond * engine::Time::deltaTime());
+    transform().localRotation = glm::normalize(transform().localRotation * glm::angleAxis(angle, axis));
+}
+
+void Bobber::Start() { m_baseY = transform().localPosition.y; }
+
+void Bobber::Update() {
+    const float phase = engine::Time::time() * 6.2831853f / period;
+    transform().localPosition.y = m_baseY + amplitude * std::sin(phase);
+}
+
+} // namespace effects

@@ -1,0 +1,341 @@
+// The fighter's ammunition, attack cycle, shot, dodge warning and rage.
+#include <algorithm>
+
+#include "bots/character_ai.h"
+#include "effects/camera_effect.h"
+#include "fighter/character_animator.h"
+#include "fighter/character_input.h"
+#include "fighter/character_motor.h"
+#include "fighter/player_model.h"
+#include "match/game_manager.h"
+#include "match/item_controller.h"
+#include "match/player_info.h"
+#include "match/projectile_controller.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/event_log.h"
+#include "platform/core/world.h"
+#include "platform/graphics/mesh_renderer.h"
+#include "platform/ui/bar.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics.h"
+#include "ui/client_hud.h"
+#include "ui/common_interface.h"
+
+namespace fighter {
+
+using engine::Vec3;
+
+// ---- Ammunition ----
+
+bool CharacterAnimator::Pickup() {
+    if (OnlineNotHost()) {
+        return false;
+    }
+    if (!isTutorial && bullet >= info->level) {
+        return false;
+    }
+    bullet += 1;
+    PickupDisplay();
+    if (info) {
+        engine::EventLog::Emit("pickup", {{"who", info->name}, {"bullet", bullet}});
+    }
+    if (OnlineHost()) {
+        Send("PickupOnline", engine::RpcTarget::Others, {bullet});
+    }
+    return true;
+}
+
+void CharacterAnimator::PickupOnline(int32_t bullets, const engine::NetMessageInfo&) {
+    bullet = bullets;
+    PickupDisplay();
+}
+
+void CharacterAnimator::PickupDisplay() {
+    if (IsLocalPlayer()) {
+        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+            screen->AddBullet(bullet);
+        }
+    }
+    if (attackEventTime == -1.0f) {
+        model->animator->CrossFade("Pick", 0.1f, 1);
+    }
+    model->animator->SetBool("Armed", true);
+    model->attackRoot->SetActive(true);
+    model->reloadRoot->SetActive(bullet > 1);
+}
+
+void CharacterAnimator::FindNearbyItem() {
+    const auto hits =
+        engine::Physics::OverlapSphere(xform->position() + Vec3(0.0f, 0.3f, 0.0f), 0.3f, engine::LayerMask(engine::Layer::kItem));
+    if (hits.empty()) {
+        return;
+    }
+    if (auto* pickup = hits.front()->GetComponent<match::ItemController>()) {
+        engine::Collider* mover = IsLocalPlayer() ? static_cast<engine::Collider*>(controller) : collider;
+        if (mover) {
+            pickup->Pickup(*mover);
+        }
+    }
+}
+
+// ---- Attack cycle ----
+
+void CharacterAnimator::AttackStep(float now) {
+    if (input->GetAttackDown() && !motor->IsRolling() && now >= attackAnimTime && attackAnimTime != -1.0f) {
+        model->animator->CrossFade("Attack", 0.2f, 1);
+        attackAnimTime = -1.0f;
+        attackEventTime = now + attackDelay;
+        if (online && isPlayer) {
+            ping = std::clamp(2.0f * engine::Network::oneWayDelay(), 0.0f, attackDelay);
+            Send("AttackAnim", engine::RpcTarget::Others, {ping});
+            if (!engine::Network::isMasterClient()) {
+                attackEventTime -= ping;
+            }
+        }
+    }
+    if (attackEventTime != -1.0f && now >= attackEventTime) {
+        attackEventTime = -1.0f;
+        attackAnimTime = now + attackRate - attackDelay + ping;
+        if (!online || engine::Network::isMasterClient()) {
+            if (!isRage) {
+                bullet -= 1;
+            }
+            AttackEventHandle(controllerSpeed, attackPos->position(), xform->rotation(), 0.0f);
+        } else if (isPlayer) {
+            if (!isRage) {
+                bullet -= 1;
+            }
+            Send("EventOnline", engine::RpcTarget::MasterClient,
+                 {bullet, controllerSpeed, attackPos->position(), xform->rotation()});
+        }
+    }
+}
+
+void CharacterAnimator::AttackAnim(float lead) {
+    if (engine::Network::isMasterClient()) {
+        float d = attackDelay - lead;
+        if (d == 0.0f) {
+            d = 0.02f;
+        }
+        model->animator->SetFloat("AttackSpeed", std::clamp(attackDelay / d, 1.0f, 3.0f));
+    }
+    model->animator->CrossFade("Attack", 0.2f, 1);
+}
+
+void CharacterAnimator::ShowAfterThrow() {
+    if (bullet == 0) {
+        model->attackRoot->SetActive(false);
+    }
+    model->animator->SetBool("Reload", bullet != 0);
+    model->attackPoint->SetActive(false);
+}
+
+void CharacterAnimator::AttackEventHandle(float moveSpeed, Vec3 pos, engine::Quat rot, float lag) {
+    if (IsLocalPlayer() && !isRage) {
+        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+            screen->RemoveBullet(bullet);
+        }
+    } else if (!isPlayer && bullet == 0 && ai) {
+        ai->attackTarget = nullptr;
+    }
+    engine::EventLog::Emit("shot", {{"who", info->name}, {"rage", isRage}});
+    FindNearbyItem();
+    ShowAfterThrow();
+
+    Vec3 offset(0.0f);
+    if (lag > 0.0f) {
+        offset = xform->forward() * lag * (projectileSpeed + moveSpeed);
+    }
+    match::GameManager* gm = match::GameManager::Instance;
+    engine::Transform& shot = gm->SpawnProjectile(pos + offset, rot);
+    const Vec3 velocity = shot.forward() * (projectileSpeed + moveSpeed) + engine::kUp * projectileVertSpeed * projectileSpeed;
+    if (auto* projectile = shot.gameObject().GetComponent<match::ProjectileController>()) {
+        projectile->Init(this, isRage, velocity, true);
+    }
+    if (online) {
+        Send("AttackOnline", engine::RpcTarget::Others, {moveSpeed, pos, rot, bullet});
+        return;
+    }
+    // Bots ahead of the throw get a chance to dodge.
+    const Vec3 here = xform->position();
+    const Vec3 facing = xform->forward();
+    for (engine::Collider* zone :
+         engine::Physics::OverlapSphere(here, 8.0f, engine::LayerMask(engine::Layer::kHitZone))) {
+        engine::Transform* root = zone->transform().parent();
+        if (!root || root == xform) {
+            continue;
+        }
+        auto* other = root->gameObject().GetComponent<CharacterAnimator>();
+        if (other && other->ai && glm::dot(facing, root->position() - here) > 0.7f) {
+            other->ai->Evade();
+        }
+    }
+}
+
+void CharacterAnimator::EventOnline(int32_t bullets, float moveSpeed, Vec3 pos, engine::Quat rot,
+                                    const engine::NetMessageInfo& msg) {
+    bullet = bullets;
+    AttackEventHandle(moveSpeed, pos, rot, float(engine::Network::time() - msg.sentServerTime));
+}
+
+void CharacterAnimator::AttackOnline(float moveSpeed, Vec3 pos, engine::Quat rot, int32_t bullets,
+                                     const engine::NetMessageInfo&) {
+    bullet = bullets;
+    if (IsLocalPlayer() && !isRage) {
+        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+            screen->RemoveBullet(bullet);
+        }
+    }
+    ShowAfterThrow();
+    engine::Transform& shot = match::GameManager::Instance->SpawnProjectile(pos, rot);
+    const Vec3 velocity = shot.forward() * (projectileSpeed + moveSpeed) + engine::kUp * projectileVertSpeed * projectileSpeed;
+    if (auto* projectile = shot.gameObject().GetComponent<match::ProjectileController>()) {
+        projectile->Init(this, isRage, velocity, false);
+    }
+}
+
+// ---- Hooks ----
+
+void CharacterAnimator::AttackStart() {
+    if (bullet <= 1) {
+        model->reloadRoot->SetActive(false);
+    }
+}
+
+void CharacterAnimator::Reload() {
+    model->attackPoint->SetActive(true);
+    model->reloadRoot->SetActive(bullet > 1);
+}
+
+void CharacterAnimator::AttackEnd() {
+    model->attackPoint->SetActive(true);
+    if (bullet == 0) {
+        model->animator->SetBool("Armed", false);
+    }
+}
+
+void CharacterAnimator::Grunt() {
+    if (IsLocalPlayer() || isTutorial) {
+        model->GruntSound();
+    }
+}
+
+void CharacterAnimator::Pick() {
+    if (!(IsLocalPlayer() || isTutorial)) {
+        return;
+    }
+    const match::GameManager* gm = match::GameManager::Instance;
+    if (gm && gm->itemClip && model->audioSource) {
+        model->audioSource->PlayOneShot(gm->itemClip, 1.0f);
+    }
+}
+
+// ---- Rage ----
+
+void CharacterAnimator::AddRage() {
+    if (isRage) {
+        return;
+    }
+    currentRage += rageAdd;
+    if (currentRage >= 1.0f) {
+        currentRage = 1.0f;
+        ActivateRage();
+        Send("RageOn", engine::RpcTarget::Others, {});
+    }
+}
+
+void CharacterAnimator::RageLook(bool on) {
+    if (engine::MeshRenderer* renderer = model->render) {
+        engine::Material* first = renderer->materials.empty() ? nullptr : renderer->materials.front();
+        renderer->materials.clear();
+        renderer->materials.push_back(first);
+        if (on) {
+            renderer->materials.push_back(rageMat);
+        }
+    }
+    if (hud) {
+        hud->SetRed(on);
+    }
+    model->animator->SetBool("Armed", on || bullet > 0);
+    model->attackRoot->SetActive(on || bullet > 0);
+    model->reloadRoot->SetActive(on || bullet > 1);
+}
+
+void CharacterAnimator::ActivateRage() {
+    isRage = true;
+    if (info) {
+        engine::EventLog::Emit("rage", {{"who", info->name}, {"on", true}});
+    }
+    if (IsLocalPlayer()) {
+        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+            screen->rageFullBar->gameObject().SetActive(true);
+            screen->rageBar->gameObject().SetActive(false);
+        }
+        if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {
+            effect->Rage(true);
+        }
+    }
+    RageLook(true);
+    const match::GameManager* gm = match::GameManager::Instance;
+    if (!isTutorial && gm && gm->rageClip && model->audioSource) {
+        model->audioSource->PlayOneShot(gm->rageClip, 1.0f);
+    }
+}
+
+void CharacterAnimator::DeactivateRage() {
+    if (isRage && info) {
+        engine::EventLog::Emit("rage", {{"who", info->name}, {"on", false}});
+    }
+    isRage = false;
+    if (IsLocalPlayer()) {
+        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+            screen->rageFullBar->gameObject().SetActive(false);
+            screen->rageBar->gameObject().SetActive(true);
+        }
+        if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {
+            effect->Rage(false);
+        }
+    }
+    RageLook(false);
+}
+
+void CharacterAnimator::RageOn() {
+    RageLook(true);
+    const match::GameManager* gm = match::GameManager::Instance;
+    if (gm && gm->rageClip && model->audioSource) {
+        model->audioSource->PlayOneShot(gm->rageClip, 1.0f);
+    }
+}
+
+void CharacterAnimator::RageOff() { RageLook(false); }
+
+void CharacterAnimator::RageStep(float dt) {
+    if (currentRage <= 0.0f) {
+        return;
+    }
+    if (isRage) {
+        currentRage -= rageFullSpeed * dt;
+        if (currentRage <= 0.0f) {
+            currentRage = 0.0f;
+            DeactivateRage();
+            if (online && isPlayer) {
+                Send("RageOff", engine::RpcTarget::Others, {});
+            }
+        }
+    } else {
+        currentRage = std::max(0.0f, currentRage - rageSpeed * dt);
+    }
+}
+
+void CharacterAnimator::Roll() {
+    model->animator->SetTrigger("Roll");
+    if (online && isPlayer) {
+        Send("RollOnline", engine::RpcTarget::Others, {});
+    }
+}
+
+void CharacterAnimator::RollOnline() { model->animator->SetTrigger("Roll"); }
+
+} // namespace fighter

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace fighter {
+
+/// Registers the fighter templates: "Owner" (the local player offline) and "Proxy" (an offline bot).
+void RegisterFighterTemplates();
+
+} // namespace fighter

@@ -1,0 +1,158 @@
+#include "match/match_scenes.h"
+
+#include "effects/camera_effect.h"
+#include "effects/music.h"
+#include "match/game_manager.h"
+#include "platform/audio/audio_clips.h"
+#include "platform/audio/audio_source.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/camera_shake.h"
+#include "platform/camera/color_flash.h"
+#include "platform/camera/follow_camera.h"
+#include "platform/camera/image_enhancement.h"
+#include "platform/camera/radial_blur.h"
+#include "platform/camera/top_down_camera.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/graphics/material.h"
+#include "platform/graphics/mesh_renderer.h"
+#include "platform/map/map_data.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
+#include "platform/scene/object_pool.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_manager.h"
+#include "ui/match_screen.h"
+
+namespace match {
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using engine::Vec4;
+
+MatchManagerHook g_hook = nullptr;
+
+void DefineMaterials() {
+    engine::Materials::Get("ground").color = Vec4(0.55f, 0.78f, 0.42f, 1.0f);
+    engine::Materials::Get("wall").color = Vec4(0.86f, 0.74f, 0.58f, 1.0f);
+    engine::Materials::Get("cover").color = Vec4(0.62f, 0.46f, 0.32f, 1.0f);
+}
+
+void BuildStaticWorld(engine::World& w, const engine::MapData& map) {
+    GameObject& level = w.CreateObject("Level");
+    GameObject& ground = w.CreateObject("Ground", &level.transform());
+    ground.SetLayer(engine::Layer::kStaticWorld);
+    ground.transform().localPosition = Vec3(map.groundCenter.x, map.groundHeight - 0.5f, map.groundCenter.y);
+    auto& box = ground.AddComponent<engine::BoxCollider>();
+    box.size = Vec3(map.groundSize.x, 1.0f, map.groundSize.y);
+    GameObject& surface = w.CreateObject("Surface", &ground.transform());
+    surface.transform().localPosition = Vec3(0.0f, 0.5f, 0.0f);
+    surface.transform().localScale = Vec3(map.groundSize.x, 1.0f, map.groundSize.y);
+    auto& r = surface.AddComponent<engine::MeshRenderer>();
+    r.mesh = engine::PrimitiveKind::Plane;
+    r.materials = {&engine::Materials::Get("ground")};
+
+    for (const engine::MapObstacle& o : map.obstacles) {
+        GameObject& block = w.CreateObject(o.lowCover ? "Cover" : "Wall", &level.transform());
+        block.SetLayer(engine::Layer::kStaticWorld);
+        block.transform().SetPositionAndRotation(o.center, engine::Yaw(o.yaw));
+        block.AddComponent<engine::BoxCollider>().size = o.size;
+        GameObject& look = w.CreateObject("Look", &block.transform());
+        look.transform().localScale = o.size;
+        auto& lr = look.AddComponent<engine::MeshRenderer>();
+        lr.mesh = engine::PrimitiveKind::Box;
+        lr.materials = {&engine::Materials::Get(o.lowCover ? "cover" : "wall")};
+    }
+}
+
+void BuildCamera(engine::World& w, const engine::MapData& map) {
+    GameObject& go = w.CreateObject("Main Camera");
+    auto& camera = go.AddComponent<engine::Camera>();
+    camera.fieldOfView = 50.0f;
+    go.AddComponent<engine::FollowCamera>();
+    auto& top = go.AddComponent<engine::TopDownCamera>();
+    top.mapCenter = Vec3(map.groundCenter.x, map.groundHeight, map.groundCenter.y);
+    auto& shake = go.AddComponent<engine::CameraShake>();
+    auto& blur = go.AddComponent<engine::RadialBlur>();
+    auto& flash = go.AddComponent<engine::ColorFlash>();
+    go.AddComponent<engine::ImageEnhancement>();
+    auto& effect = go.AddComponent<effects::CameraEffect>();
+    effect.shake = &shake;
+    effect.blur = &blur;
+    effect.flash = &flash;
+    auto& music = go.AddComponent<engine::AudioSource>();
+    music.clip = engine::AudioClips::Get("music_match");
+    music.loop = true;
+    music.volume = 0.35f;
+    go.AddComponent<effects::Music>();
+
+}
+
+void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
+    const engine::MapLoadResult loaded = engine::LoadMapFile(engine::MapPath(scene));
+    if (!loaded.ok()) {
+        engine::Log::Line(loaded.error);
+        return;
+    }
+    const engine::MapData& map = *loaded.map;
+    if (auto* nav = w.GetSystem<engine::NavMesh>()) {
+        const engine::NavBuildStatus status = nav->Build(map);
+        if (!status.ok) {
+            engine::Log::Line(status.message);
+        }
+    }
+    DefineMaterials();
+    BuildStaticWorld(w, map);
+    BuildCamera(w, map);
+
+    w.CreateObject("Creator").AddComponent<engine::ObjectPool>("Creator");
+    ui::BuildMatchScreen(w, survival ? ui::MatchMode::Survival : ui::MatchMode::Arena);
+
+    GameObject& area = w.CreateObject("SpawnArea");
+    for (size_t i = 0; i < map.spawnPoints.size(); ++i) {
+        GameObject& point = w.CreateObject("Spawn " + std::to_string(i), &area.transform());
+        point.transform().localPosition = map.spawnPoints[i];
+    }
+
+    GameObject& managerObject = w.CreateObject("GameManager");
+    auto& gm = managerObject.AddComponent<GameManager>();
+    gm.isSurvival = survival;
+    gm.spawnArea = &area.transform();
+    gm.owner = engine::Resources::Load("Owner");
+    gm.proxy = engine::Resources::Load("Proxy");
+    gm.itemTemplate = engine::Resources::Load("Item");
+    gm.energyTemplate = engine::Resources::Load("Energy");
+    gm.playerEnergyTemplate = engine::Resources::Load("PlayerEnergy");
+    gm.stoneTemplate = engine::Resources::Load("Stone");
+    gm.projectileTemplate = engine::Resources::Load("Projectile");
+    gm.energyClip = engine::AudioClips::Get("energy_pickup");
+    gm.itemClip = engine::AudioClips::Get("item_pickup");
+    gm.levelClip = engine::AudioClips::Get("level_up");
+    gm.rageClip = engine::AudioClips::Get("rage");
+    gm.maxPlayer = map.SettingInt("maxPlayer", gm.maxPlayer);
+    gm.maxItem = map.SettingInt("maxItem", gm.maxItem);
+    gm.maxEnergy = map.SettingInt("maxEnergy", gm.maxEnergy);
+    gm.itemSpawnRate = map.SettingFloat("itemSpawnRate", gm.itemSpawnRate);
+    gm.energySpawnRate = map.SettingFloat("energySpawnRate", gm.energySpawnRate);
+    gm.itemWave = map.SettingInt("itemWave", gm.itemWave);
+    gm.energyWave = map.SettingInt("energyWave", gm.energyWave);
+    gm.aiRange = map.SettingFloat("aiRange", gm.aiRange);
+    gm.aiIdleRange = map.SettingFloat("aiIdleRange", gm.aiIdleRange);
+    gm.fakePlayer = map.SettingInt("fakePlayer", gm.fakePlayer);
+    if (g_hook) {
+        g_hook(gm);
+    }
+}
+
+} // namespace
+
+void SetMatchManagerHook(MatchManagerHook hook) { g_hook = hook; }
+
+void RegisterMatchScenes() {
+    engine::SceneManager::Register("_Scene1", [](engine::World& w) { BuildMatch(w, "_Scene1", false); });
+    engine::SceneManager::Register("_Scene2", [](engine::World& w) { BuildMatch(w, "_Scene2", true); });
+}
+
+} // namespace match

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class Collider;
+class GameObject;
+class Rigidbody;
+class Transform;
+} // namespace engine
+
+namespace fighter {
+class CharacterAnimator;
+}
+
+namespace match {
+
+/// A thrown weapon. The side that decides hits (offline every throw; online the room host's) passes a hit
+/// on a fighter's hit zone to the victim and drops a missed weapon as a pickup; the others only show the
+/// flight and vanish on the first contact.
+class ProjectileController : public engine::Component {
+public:
+    bool isHost = false;
+    engine::Transform* xform = nullptr;
+    fighter::CharacterAnimator* character = nullptr; ///< the thrower; none once hidden
+    bool isRage = false;                             ///< a rage throw drops no weapon
+    engine::GameObject* head = nullptr;              ///< optional part shown while flying
+    engine::Rigidbody* rb = nullptr;
+    engine::AudioSource* audioSource = nullptr;
+    const engine::AudioClip* impactClip = nullptr;
+    const engine::AudioClip* axeClip = nullptr;
+
+    void Init(fighter::CharacterAnimator* thrower, bool rage, engine::Vec3 velocity, bool host);
+    void Hide();
+
+    void OnSpawned() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+protected:
+    void Awake() override;
+};
+
+} // namespace match

@@ -1,0 +1,97 @@
+#include "platform/graphics/render_queue.h"
+
+#include "platform/core/game_object.h"
+#include "platform/graphics/mesh_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+Vec3 Emission(const Material& m, float pulse) {
+    const float strength = m.emission.w * (m.pulse ? pulse : 1.0f);
+    return Vec3(m.emission) * strength;
+}
+
+DrawInstance MakeInstance(const MeshRenderer& r, const Mat4& model, float pulse) {
+    const Material& surface = r.surface();
+    DrawInstance d;
+    d.model = model;
+    d.color = surface.color;
+    Vec3 emission = Emission(surface, pulse);
+    Vec3 rim = Vec3(surface.rim * (surface.pulse ? pulse : 1.0f));
+    if (const Material* over = r.overlay()) {
+        emission += Emission(*over, pulse);
+        const float strength = (over->rim > 0.0f ? over->rim : 1.0f) * over->color.w * (over->pulse ? pulse : 1.0f);
+        rim += Vec3(over->color) * strength;
+    }
+    d.emission = Vec4(emission, 0.0f);
+    d.rim = Vec4(rim, 0.0f);
+    d.params = Vec4(surface.desaturate ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    return d;
+}
+
+} // namespace
+
+float RenderQueue::Pulse(float time) {
+    return 0.675f + 0.325f * std::sin(time * 2.0f * 3.14159265f * 1.4f);
+}
+
+void RenderQueue::Build(Vec3 cameraPosition, float time) {
+    const float pulse = Pulse(time);
+    m_scratch.clear();
+    m_glows.clear();
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->isActiveAndEnabled()) {
+            continue;
+        }
+        const Mat4 model = r->transform().localToWorldMatrix();
+        const bool transparent = r->surface().transparent;
+        const float distance = transparent ? glm::length(Vec3(model[3]) - cameraPosition) : 0.0f;
+        m_scratch.push_back({MakeInstance(*r, model, pulse), r->mesh, transparent, distance});
+        if (const Material& surface = r->surface(); surface.glow > 0.0f) {
+            const Vec3 halfSize =
+                0.5f * Vec3(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));
+            const float radius = surface.glow * std::max({halfSize.x, halfSize.y, halfSize.z});
+            m_glows.push_back({Vec4(Vec3(model[3]), radius), Vec4(Emission(surface, pulse), 1.0f)});
+        }
+    }
+    // Opaque first, grouped by shape (one draw each); then transparent far to near so blending layers right.
+    std::stable_sort(m_scratch.begin(), m_scratch.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.transparent != b.transparent) {
+            return !a.transparent;
+        }
+        if (a.transparent) {
+            return a.distance > b.distance;
+        }
+        return a.mesh < b.mesh;
+    });
+
+    m_instances.clear();
+    m_batches.clear();
+    for (const Keyed& k : m_scratch) {
+        if (m_batches.empty() || m_batches.back().mesh != k.mesh || m_batches.back().transparent != k.transparent) {
+            m_batches.push_back({k.mesh, k.transparent, uint32_t(m_instances.size()), 0});
+        }
+        m_batches.back().count++;
+        m_instances.push_back(k.instance);
+    }
+
+    m_shadows.clear();
+    for (const BlobShadow* s : BlobShadow::All()) {
+        if (!s->isActiveAndEnabled()) {
+            continue;
+        }
+        const Vec3 p = s->transform().position();
+        const float rise = std::max(0.0f, p.y - s->groundHeight);
+        const float keep = s->fadeHeight > 0.0f ? 1.0f - std::min(1.0f, rise / s->fadeHeight) : 1.0f;
+        if (keep <= 0.0f) {
+            continue;
+        }
+        m_shadows.push_back({Vec4(p.x, s->groundHeight + 0.02f, p.z, s->radius * (0.5f + 0.5f * keep)),
+                             Vec4(0.0f, 0.0f, 0.0f, s->opacity * keep)});
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/graphics/primitive_mesh.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+/// One shape as the GPU gets it: 128 bytes, uploaded as per-instance vertex attributes.
+struct DrawInstance {
+    Mat4 model;
+    Vec4 color;    ///< surface colour, alpha used by transparent batches
+    Vec4 emission; ///< rgb: light added regardless of lighting (pulse applied); a: unused
+    Vec4 rim;      ///< rgb: rim light colour times its strength; a: unused
+    Vec4 params;   ///< x: 1 to draw in greys; y: 1 to skip lighting (flat colour); zw: unused
+};
+
+/// A run of instances of one shape drawn with one call.
+struct DrawBatch {
+    PrimitiveKind mesh = PrimitiveKind::Box;
+    bool transparent = false;
+    uint32_t first = 0; ///< index into RenderQueue::instances()
+    uint32_t count = 0;
+};
+
+/// A soft round sprite as the GPU gets it: a blob shadow lying on the ground or a glow facing the camera.
+struct SpriteInstance {
+    Vec4 centerRadius; ///< xyz: world centre, w: radius in world units
+    Vec4 color;        ///< shadows: black with the opacity as alpha; glows: additive rgb, alpha unused
+};
+
+/// What one frame draws, in order: every live MeshRenderer as instances grouped into batches (opaque ones
+/// grouped by shape, then transparent ones far to near), every live BlobShadow and a glow for every live
+/// renderer whose surface glows. Headless: no GL here.
+class RenderQueue {
+public:
+    /// Rebuilds the lists from the scene. `time` (seconds) drives pulsing materials.
+    void Build(Vec3 cameraPosition, float time);
+
+    const std::vector<DrawInstance>& instances() const { return m_instances; }
+    const std::vector<DrawBatch>& batches() const { return m_batches; }
+    const std::vector<SpriteInstance>& shadows() const { return m_shadows; }
+    const std::vector<SpriteInstance>& glows() const { return m_glows; }
+
+    /// Brightness factor of a pulsing material at `time`, 0.35 to 1, 1.4 pulses a second.
+    static float Pulse(float time);
+
+private:
+    struct Keyed {
+        DrawInstance instance;
+        PrimitiveKind mesh;
+        bool transparent;
+        float distance;
+    };
+    std::vector<Keyed> m_scratch;
+    std::vector<DrawInstance> m_instances;
+    std::vector<DrawBatch> m_batches;
+    std::vector<SpriteInstance> m_shadows;
+    std::vector<SpriteInstance> m_glows;
+};
+
+} // namespace engine

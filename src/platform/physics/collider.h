@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+#include <cstdint>
+#include <memory>
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+/// Base of every collider. A collider exists in the physics world only while it is enabled and its object
+/// is active in the hierarchy, and only when the World has a PhysicsWorld system at that moment. It follows
+/// its object's world position and rotation (scale is not applied: sizes are in world units) and filters by
+/// its object's layer, both read again at every physics step and query.
+class Collider : public Component {
+public:
+    Collider();
+    ~Collider() override;
+
+    /// A trigger reports overlaps (OnTriggerEnter) and is never slid along by character controllers.
+    bool isTrigger = false;
+    /// Offset of the shape from the object's origin, in the object's rotated frame, units.
+    Vec3 center{0.0f};
+
+    /// The object's physics layer (0 to 31).
+    int layer() const;
+    /// The nearest Rigidbody on this object or a parent, or nullptr.
+    Rigidbody* attachedRigidbody() const;
+    /// Order of creation among all colliders of the process; queries and contacts are sorted by it.
+    uint64_t serial() const { return m_serial; }
+    /// True while the collider is in the physics world.
+    bool inWorld() const { return m_physics != nullptr; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Builds the shape, centred on the origin, from the current field values, or returns nullptr (after a
+    /// log line) when the values make no shape. Called when the collider enters the physics world and
+    /// when its ShapeKey changes.
+    virtual std::unique_ptr<btCollisionShape> MakeShape() = 0;
+    /// The field values the shape is built from; when they change the physics world builds it again.
+    virtual Vec4 ShapeKey() const = 0;
+
+    /// The physics world this collider is in, or nullptr.
+    PhysicsWorld* physics() const { return m_physics; }
+    /// Its shape while in the physics world, or nullptr.
+    const btCollisionShape* shape() const { return m_shape.get(); }
+
+private:
+    friend class PhysicsWorld;
+
+    uint64_t m_serial = 0;
+    PhysicsWorld* m_physics = nullptr;
+    std::unique_ptr<btCollisionShape> m_shape;
+    std::unique_ptr<btCollisionObject> m_object;
+    // Its twin in the solid world, while it is a non-trigger that does not move.
+    std::unique_ptr<btCollisionObject> m_solid;
+    // What the physics world last saw, to notice moves, layer and trigger changes and movers appearing.
+    Vec3 m_syncedPosition{0.0f};
+    Quat m_syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 m_syncedCenter{0.0f};
+    Vec4 m_shapeKey{0.0f};
+    int m_syncedLayer = 0;
+    bool m_syncedTrigger = false;
+    bool m_moves = false;
+    size_t m_index = 0; // position in the physics world's list
+};
+
+/// Sphere of `radius` units around `center`.
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+
+protected:
+    std::unique_ptr<btCollisionShape> MakeShape() override;
+    Vec4 ShapeKey() const override { return Vec4(radius, 0.0f, 0.0f, 0.0f); }
+};
+
+/// Capsule along the object's y axis: total `height` units including both caps, `radius` units.
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+
+protected:
+    std::unique_ptr<btCollisionShape> MakeShape() override;
+    Vec4 ShapeKey() const override { return Vec4(radius, height, 0.0f, 0.0f); }
+};
+
+/// Box of full `size` units along the object's axes.
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1.0f};
+
+protected:
+    std::unique_ptr<btCollisionShape> MakeShape() override;
+    Vec4 ShapeKey() const override { return Vec4(size, 0.0f); }
+};
+
+} // namespace engine

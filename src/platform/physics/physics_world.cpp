@@ -1,0 +1,436 @@
+#include "platform/physics/physics_world.h"
+
+#include "platform/core/assert.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/physics/bullet_convert.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_overlap.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+Collider* ColliderOf(const btCollisionObject* object) {
+    return object ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
+}
+
+Collider* ColliderOf(const btBroadphaseProxy* proxy) {
+    return ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+bool AnyMover(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+        for (const auto& c : t->gameObject().components()) {
+            if (c->MovesObject()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
+    return std::minmax(a.serial(), b.serial());
+}
+
+} // namespace
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    // Non-trigger colliders that do not move, alone, so that character sweeps do not wade through the
+    // hundreds of pickups and hit zones of the main world.
+    btDbvtBroadphase solidBroadphase;
+    btCollisionWorld solids{&dispatcher, &solidBroadphase, &config};
+};
+
+// Rejects, in the broadphase, every pair that could never be reported, so that fighters on the ground,
+// resting orbs and the static world cost nothing in the narrowphase.
+class PhysicsWorld::PairFilter : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const PhysicsWorld& physics) : m_physics(physics) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        const Collider* a = ColliderOf(proxy0);
+        const Collider* b = ColliderOf(proxy1);
+        return a && b && m_physics.PairAllowed(*a, *b);
+    }
+
+private:
+    const PhysicsWorld& m_physics;
+};
+
+PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
+    : m_layers(def.layers), m_bt(std::make_unique<Bullet>()), m_filter(std::make_unique<PairFilter>(*this)) {
+    m_bt->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
+    // Colliders are brought up to date by SyncCollider; nothing else needs its bounds refreshed.
+    m_bt->world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : m_colliders) {
+        Withdraw(*c);
+        c->m_object.reset();
+        c->m_shape.reset();
+        c->m_physics = nullptr;
+    }
+    for (Rigidbody* body : m_bodies) {
+        body->m_physics = nullptr;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    World* w = World::TryCurrent();
+    return w ? w->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::SetLayers(const LayerMatrix& layers) {
+    m_layers = layers;
+    // The broadphase filtered its pairs with the old matrix: let it find them again.
+    for (Collider* c : m_colliders) {
+        Withdraw(*c);
+        Insert(*c);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Membership
+
+void PhysicsWorld::Add(Collider& c) {
+    ENGINE_ASSERT(!c.m_physics, "collider added to physics twice");
+    std::unique_ptr<btCollisionShape> shape = c.MakeShape();
+    if (!shape) {
+        return; // the shape logged why
+    }
+    GameObject& go = c.gameObject();
+    m_world = &go.world();
+    c.m_shape = std::move(shape);
+    c.m_object = std::make_unique<btCollisionObject>();
+    c.m_object->setCollisionShape(c.m_shape.get());
+    c.m_object->setUserPointer(&c);
+    c.m_syncedPosition = go.transform().position();
+    c.m_syncedRotation = go.transform().rotation();
+    c.m_syncedCenter = c.center;
+    c.m_shapeKey = c.ShapeKey();
+    c.m_syncedLayer = go.layer();
+    c.m_syncedTrigger = c.isTrigger;
+    c.m_moves = AnyMover(go);
+    c.m_object->setWorldTransform(
+        btTransform(ToBt(c.m_syncedRotation), ToBt(c.m_syncedPosition + c.m_syncedRotation * c.center)));
+    c.m_physics = this;
+    c.m_index = m_colliders.size();
+    m_colliders.push_back(&c);
+    m_live.insert(&c);
+    Insert(c);
+}
+
+void PhysicsWorld::Insert(Collider& c) {
+    m_bt->world.addCollisionObject(c.m_object.get());
+    if (!c.m_syncedTrigger && !c.m_moves) {
+        c.m_solid = std::make_unique<btCollisionObject>();
+        c.m_solid->setCollisionShape(c.m_shape.get());
+        c.m_solid->setUserPointer(&c);
+        c.m_solid->setWorldTransform(c.m_object->getWorldTransform());
+        m_bt->solids.addCollisionObject(c.m_solid.get());
+    }
+}
+
+void PhysicsWorld::Withdraw(Collider& c) {
+    m_bt->world.removeCollisionObject(c.m_object.get());
+    if (c.m_solid) {
+        m_bt->solids.removeCollisionObject(c.m_solid.get());
+        c.m_solid.reset();
+    }
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    ENGINE_ASSERT(c.m_physics == this, "collider removed from a physics world it is not in");
+    Withdraw(c);
+    Collider* last = m_colliders.back();
+    m_colliders[c.m_index] = last;
+    last->m_index = c.m_index;
+    m_colliders.pop_back();
+    m_live.erase(&c);
+    // Forget its overlaps, so that coming back reports them again.
+    const uint64_t s = c.serial();
+    std::erase_if(m_touching, [s](const auto& key) { return key.first == s || key.second == s; });
+    c.m_object.reset();
+    c.m_shape.reset();
+    c.m_physics = nullptr;
+}
+
+void PhysicsWorld::Add(Rigidbody& body) {
+    ENGINE_ASSERT(!body.m_physics, "rigid body added to physics twice");
+    m_world = &body.gameObject().world();
+    body.m_physics = this;
+    body.m_index = m_bodies.size();
+    m_bodies.push_back(&body);
+}
+
+void PhysicsWorld::Remove(Rigidbody& body) {
+    ENGINE_ASSERT(body.m_physics == this, "rigid body removed from a physics world it is not in");
+    Rigidbody* last = m_bodies.back();
+    m_bodies[body.m_index] = last;
+    last->m_index = body.m_index;
+    m_bodies.pop_back();
+    body.m_physics = nullptr;
+}
+
+void PhysicsWorld::SceneUnloaded() {
+    m_touching.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::FixedStep(float dt) {
+    Integrate(dt);
+    SyncTransforms();
+    std::vector<std::pair<Collider*, Collider*>> started;
+    FindPairs(started);
+    Deliver(started);
+}
+
+void PhysicsWorld::Integrate(float dt) {
+    for (Rigidbody* body : m_bodies) {
+        if (body->isKinematic) {
+            continue;
+        }
+        if (body->useGravity) {
+            body->velocity += kGravity * dt;
+        }
+        Transform& t = body->transform();
+        t.SetPosition(t.position() + body->velocity * dt);
+    }
+}
+
+void PhysicsWorld::SyncCollider(Collider& c) {
+    GameObject& go = c.gameObject();
+    const Vec3 position = go.transform().position();
+    const Quat rotation = go.transform().rotation();
+    if (position != c.m_syncedPosition || rotation != c.m_syncedRotation || c.center != c.m_syncedCenter) {
+        c.m_syncedPosition = position;
+        c.m_syncedRotation = rotation;
+        c.m_syncedCenter = c.center;
+        c.m_object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position + rotation * c.center)));
+        m_bt->world.updateSingleAabb(c.m_object.get());
+        if (c.m_solid) {
+            c.m_solid->setWorldTransform(c.m_object->getWorldTransform());
+            m_bt->solids.updateSingleAabb(c.m_solid.get());
+        }
+    }
+    if (const Vec4 key = c.ShapeKey(); key != c.m_shapeKey) {
+        c.m_shapeKey = key;
+        // A size that makes no shape keeps the old one (MakeShape logged it).
+        if (std::unique_ptr<btCollisionShape> shape = c.MakeShape()) {
+            Withdraw(c);
+            c.m_object->setCollisionShape(shape.get());
+            c.m_shape = std::move(shape);
+            Insert(c);
+        }
+    }
+    const int layer = go.layer();
+    const bool moves = AnyMover(go);
+    if (layer != c.m_syncedLayer || c.isTrigger != c.m_syncedTrigger || moves != c.m_moves) {
+        c.m_syncedLayer = layer;
+        c.m_syncedTrigger = c.isTrigger;
+        c.m_moves = moves;
+        // The pair filter and the solid world depend on these.
+        Withdraw(c);
+        Insert(c);
+    }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (Collider* c : m_colliders) {
+        SyncCollider(*c);
+    }
+    if (World* w = World::TryCurrent()) {
+        m_syncFrame = w->frameCount();
+        m_syncPhase = w->phase();
+    }
+}
+
+void PhysicsWorld::SyncIfStale() {
+    World* w = World::TryCurrent();
+    // Outside the frame's busy phases (tests, tools, end-of-frame work) always read fresh transforms; inside
+    // them once per phase, since only code of that phase can have moved anything since.
+    if (!w || w->phase() == Phase::EndOfFrame || w->frameCount() != m_syncFrame || w->phase() != m_syncPhase) {
+        SyncTransforms();
+    }
+}
+
+bool PhysicsWorld::PairAllowed(const Collider& a, const Collider& b) const {
+    return (a.m_syncedTrigger || b.m_syncedTrigger) && (a.m_moves || b.m_moves) &&
+           m_layers.Touches(a.m_syncedLayer, b.m_syncedLayer) && &a.gameObject() != &b.gameObject();
+}
+
+void PhysicsWorld::FindPairs(std::vector<std::pair<Collider*, Collider*>>& started) {
+    btCollisionDispatcher& dispatcher = m_bt->dispatcher;
+    m_bt->world.computeOverlappingPairs();
+    // No solver keeps contacts across steps: each step's manifolds say only what touches now.
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        dispatcher.getManifoldByIndexInternal(i)->clearManifold();
+    }
+    dispatcher.dispatchAllCollisionPairs(m_bt->broadphase.getOverlappingPairCache(), m_bt->world.getDispatchInfo(),
+                                         &dispatcher);
+
+    std::vector<std::pair<Collider*, Collider*>> now;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        bool touching = false;
+        for (int p = 0; p < m->getNumContacts() && !touching; ++p) {
+            touching = m->getContactPoint(p).getDistance() <= 0.0;
+        }
+        Collider* a = ColliderOf(m->getBody0());
+        Collider* b = ColliderOf(m->getBody1());
+        if (touching && a && b && PairAllowed(*a, *b)) {
+            if (b->serial() < a->serial()) {
+                std::swap(a, b);
+            }
+            now.emplace_back(a, b);
+        }
+    }
+    std::sort(now.begin(), now.end(),
+              [](const auto& x, const auto& y) { return PairKey(*x.first, *x.second) < PairKey(*y.first, *y.second); });
+
+    m_scratchPairs.clear();
+    for (const auto& [a, b] : now) {
+        const auto key = PairKey(*a, *b);
+        if (!std::binary_search(m_touching.begin(), m_touching.end(), key)) {
+            started.emplace_back(a, b);
+        }
+        m_scratchPairs.push_back(key);
+    }
+    m_touching.swap(m_scratchPairs);
+}
+
+void PhysicsWorld::Deliver(const std::vector<std::pair<Collider*, Collider*>>& started) {
+    auto tell = [this](Collider& receiver, Collider& other) {
+        // Index loop, looked up afresh: a receiver may add components. A receiver may also take either
+        // collider out of the world; the pair is then over.
+        for (size_t i = 0; m_live.contains(&receiver) && m_live.contains(&other); ++i) {
+            const auto& components = receiver.gameObject().components();
+            if (i >= components.size()) {
+                return;
+            }
+            components[i]->OnTriggerEnter(other);
+        }
+    };
+    for (const auto& [a, b] : started) {
+        tell(*a, *b);
+        tell(*b, *a);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Queries
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, uint32_t mask) {
+    SyncIfStale();
+    struct Collect : btBroadphaseAabbCallback {
+        uint32_t mask = 0;
+        std::vector<Collider*> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            Collider* c = ColliderOf(proxy);
+            if (c && (LayerMask(c->m_syncedLayer) & mask)) {
+                found.push_back(c);
+            }
+            return true;
+        }
+    } collect;
+    collect.mask = mask;
+    const btVector3 c = ToBt(centre);
+    const btVector3 reach(radius, radius, radius);
+    m_bt->broadphase.aabbTest(c - reach, c + reach, collect);
+    std::erase_if(collect.found, [&](const Collider* hit) { return !SphereOverlapsObject(*hit->m_object, c, radius); });
+    std::sort(collect.found.begin(), collect.found.end(),
+              [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
+    return std::move(collect.found);
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask, RaycastHit* hit) {
+    const Vec3 dir = SafeNormalize(direction);
+    if (dir == Vec3(0.0f) || !(maxDistance > 0.0f)) {
+        return false;
+    }
+    SyncIfStale();
+    // Hits this close in ray fraction count as equally near.
+    constexpr double kTie = 1e-7;
+    struct Nearest : btCollisionWorld::RayResultCallback {
+        uint32_t mask = 0;
+        Collider* best = nullptr;
+        double bestFraction = 1.0;
+        btVector3 normal{0, 0, 0};
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const Collider* c = ColliderOf(proxy);
+            return c && (LayerMask(c->m_syncedLayer) & mask);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            Collider* c = ColliderOf(r.m_collisionObject);
+            const bool take = best == nullptr || r.m_hitFraction < bestFraction - kTie ||
+                              (r.m_hitFraction <= bestFraction + kTie && c->serial() < best->serial());
+            if (take) {
+                best = c;
+                bestFraction = r.m_hitFraction;
+                m_collisionObject = r.m_collisionObject;
+                normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            }
+            // Bullet drops hits that are not strictly nearer than this: leave room for equally near ones.
+            m_closestHitFraction = std::min(1.0, bestFraction + 2 * kTie);
+            return m_closestHitFraction;
+        }
+    } nearest;
+    nearest.mask = mask;
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * maxDistance);
+    m_bt->world.rayTest(from, to, nearest);
+    if (!nearest.best) {
+        return false;
+    }
+    if (hit) {
+        hit->distance = float(nearest.bestFraction) * maxDistance;
+        hit->point = origin + dir * hit->distance;
+        hit->normal = SafeNormalize(FromBt(nearest.normal));
+        hit->collider = nearest.best;
+    }
+    return true;
+}
+
+PhysicsWorld::Sweep PhysicsWorld::SweepConvex(const btConvexShape& shape, const btTransform& from,
+                                              const btTransform& to, uint32_t mask, const Collider& self) const {
+    struct Closest : btCollisionWorld::ConvexResultCallback {
+        uint32_t mask = 0;
+        const Collider* self = nullptr;
+        btVector3 motion{0, 0, 0};
+        Sweep result;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const Collider* c = ColliderOf(proxy);
+            return c && c != self && !c->m_syncedTrigger && !c->m_moves && (LayerMask(c->m_syncedLayer) & mask);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            const btVector3 n = normalInWorldSpace
+                                    ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            // Surfaces the motion leaves or runs along do not stop it (the floor under a walk).
+            if (n.dot(motion) >= -1e-6 * motion.length() || r.m_hitFraction >= m_closestHitFraction) {
+                return m_closestHitFraction;
+            }
+            m_closestHitFraction = r.m_hitFraction;
+            result = Sweep{float(r.m_hitFraction), SafeNormalize(FromBt(n)), true};
+            return m_closestHitFraction;
+        }
+    } closest;
+    closest.mask = mask;
+    closest.self = &self;
+    closest.motion = to.getOrigin() - from.getOrigin();
+    m_bt->solids.convexSweepTest(&shape, from, to, closest);
+    return closest.result;
+}
+
+} // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/core/frame.h"
+#include "platform/core/math.h"
+#include "platform/physics/layer_matrix.h"
+#include "platform/physics/physics.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class btCollisionWorld;
+class btConvexShape;
+class btTransform;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class World;
+
+struct PhysicsWorldDef {
+    /// Which layers touch; every layer touches every layer unless the game's file is loaded into it.
+    LayerMatrix layers = LayerMatrix::All();
+};
+
+/// The physics system over Bullet's collision module. Install it before building a scene with
+/// `world.AddSystem<PhysicsWorld>(def)`. Each fixed step it integrates rigid bodies, brings every collider
+/// to its object's pose, layer and trigger flag, finds the trigger pairs that started to overlap and, after
+/// the step, calls OnTriggerEnter on every component of both objects, pairs sorted by the colliders'
+/// creation serials (lower pair first; within a pair the lower serial's object hears first).
+///
+/// A pair is reported when the layers touch, at least one side is a trigger and at least one side moves
+/// (its object or a parent has a component whose MovesObject() is true); colliders on the same object
+/// never pair. A pair is reported once per overlap: again only after it stopped overlapping, or after one
+/// side left the physics world (disabled, deactivated) and came back.
+class PhysicsWorld : public System {
+public:
+    explicit PhysicsWorld(PhysicsWorldDef def = {});
+    ~PhysicsWorld() override;
+
+    void FixedStep(float dt) override;
+    void SceneUnloaded() override;
+
+    const LayerMatrix& layers() const { return m_layers; }
+    /// Replaces the layer matrix; pairs are filtered by it from the next step on.
+    void SetLayers(const LayerMatrix& layers);
+
+    /// Colliders of layers in `mask` that overlap the sphere (`radius` units), triggers included, in
+    /// creation order. Pointers are valid until the end of the frame; do not store.
+    std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, uint32_t mask);
+    /// Nearest collider of layers in `mask` that the ray meets within `maxDistance` units, triggers
+    /// included; equally near hits go to the earlier-created collider. `direction` need not be unit
+    /// length. Fills `hit` when given and returns true on a hit.
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask, RaycastHit* hit);
+
+    /// Brings every collider to its object's current pose, layer and trigger flag. Queries do this
+    /// themselves once per frame phase; call it after moving objects by code and before a query in the
+    /// same phase that must see the move.
+    void SyncTransforms();
+
+    /// Colliders in the physics world now.
+    size_t colliderCount() const { return m_colliders.size(); }
+
+    /// The current World's physics system, or nullptr when none is installed.
+    static PhysicsWorld* Current();
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class CharacterController;
+    class PairFilter;
+
+    struct Sweep {
+        float fraction = 1.0f;
+        Vec3 normal{0.0f};
+        bool hit = false;
+    };
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Add(Rigidbody& body);
+    void Remove(Rigidbody& body);
+
+    void SyncCollider(Collider& c);
+    /// Puts the collider's objects into the Bullet worlds (the solid world too when it is solid) and takes
+    /// them out again; both make the broadphases ask the pair filter afresh.
+    void Insert(Collider& c);
+    void Withdraw(Collider& c);
+    void SyncIfStale();
+    void Integrate(float dt);
+    void FindPairs(std::vector<std::pair<Collider*, Collider*>>& started);
+    void Deliver(const std::vector<std::pair<Collider*, Collider*>>& started);
+    bool PairAllowed(const Collider& a, const Collider& b) const;
+    /// Sweeps a convex shape for a character controller: nearest non-trigger, non-moving collider of
+    /// `mask` other than `self`, ignoring surfaces the motion leaves or slides along.
+    Sweep SweepConvex(const btConvexShape& shape, const btTransform& from, const btTransform& to, uint32_t mask,
+                      const Collider& self) const;
+
+    LayerMatrix m_layers;
+    struct Bullet;
+    std::unique_ptr<Bullet> m_bt;
+    std::unique_ptr<PairFilter> m_filter;
+    std::vector<Collider*> m_colliders;
+    std::unordered_set<const Collider*> m_live;
+    std::vector<Rigidbody*> m_bodies;
+    // Pairs overlapping after the last step, by (lower serial, higher serial), sorted.
+    std::vector<std::pair<uint64_t, uint64_t>> m_touching;
+    std::vector<std::pair<uint64_t, uint64_t>> m_scratchPairs;
+    World* m_world = nullptr;
+    uint64_t m_syncFrame = ~uint64_t(0);
+    Phase m_syncPhase = Phase::Time;
+};
+
+} // namespace engine

@@ -1,0 +1,179 @@
+#include "platform/render/imgui_layer.h"
+
+#include "platform/core/log.h"
+#include "platform/render/shader.h"
+
+#include <imgui.h>
+
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kChineseFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+const char* kVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+} // namespace
+
+ImGuiLayer::~ImGuiLayer() {
+    if (ImGui::GetCurrentContext()) {
+        ImGui::DestroyContext();
+    }
+    glDeleteTextures(1, &m_fontTexture);
+    glDeleteBuffers(1, &m_vbo);
+    glDeleteBuffers(1, &m_ibo);
+    glDeleteVertexArrays(1, &m_vao);
+    glDeleteProgram(m_program);
+}
+
+bool ImGuiLayer::Init() {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+
+    if (std::filesystem::exists(kLatinFont)) {
+        m_font = io.Fonts->AddFontFromFileTTF(kLatinFont, fontBakeSize, nullptr, io.Fonts->GetGlyphRangesDefault());
+    } else {
+        Log::Line(std::string("ui: font ") + kLatinFont + " not found; using the built-in font");
+    }
+    if (m_font && std::filesystem::exists(kChineseFont)) {
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        merge.OversampleH = 1; // thousands of glyphs: keep the atlas small
+        merge.OversampleV = 1;
+        io.Fonts->AddFontFromFileTTF(kChineseFont, fontBakeSize, &merge,
+                                     io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
+    } else if (m_font) {
+        Log::Line(std::string("ui: font ") + kChineseFont + " not found; Chinese text shows as boxes");
+    }
+    if (!m_font) {
+        ImFontConfig config;
+        config.SizePixels = fontBakeSize;
+        m_font = io.Fonts->AddFontDefault(&config);
+    }
+
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    glGenTextures(1, &m_fontTexture);
+    glBindTexture(GL_TEXTURE_2D, m_fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(uintptr_t(m_fontTexture)));
+    io.Fonts->ClearTexData();
+
+    m_program = BuildProgram("ui", kVs, kFs);
+    if (!m_program) {
+        return false;
+    }
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glGenBuffers(1, &m_ibo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<const void*>(offsetof(ImDrawVert, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<const void*>(offsetof(ImDrawVert, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          reinterpret_cast<const void*>(offsetof(ImDrawVert, col)));
+    glBindVertexArray(0);
+    m_ready = true;
+    return true;
+}
+
+void ImGuiLayer::BeginFrame(int width, int height, float dt) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(float(width), float(height));
+    io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
+    ImGui::NewFrame();
+}
+
+ImDrawList& ImGuiLayer::drawList() {
+    return *ImGui::GetBackgroundDrawList();
+}
+
+void ImGuiLayer::EndFrame() {
+    ImGui::Render();
+    if (m_ready) {
+        RenderDrawData(*ImGui::GetDrawData());
+    }
+}
+
+void ImGuiLayer::RenderDrawData(const ImDrawData& data) {
+    const int fbWidth = int(data.DisplaySize.x);
+    const int fbHeight = int(data.DisplaySize.y);
+    if (fbWidth <= 0 || fbHeight <= 0 || data.CmdListsCount == 0) {
+        return;
+    }
+    glViewport(0, 0, fbWidth, fbHeight);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(m_program);
+    glUniform2f(glGetUniformLocation(m_program, "uScreen"), float(fbWidth), float(fbHeight));
+    glUniform1i(glGetUniformLocation(m_program, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList* list = data.CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list->VtxBuffer.Size * sizeof(ImDrawVert)), list->VtxBuffer.Data,
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
+                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback) {
+                continue;
+            }
+            const ImVec4 clip = cmd.ClipRect;
+            if (clip.z <= clip.x || clip.w <= clip.y) {
+                continue;
+            }
+            glScissor(GLint(clip.x), GLint(float(fbHeight) - clip.w), GLsizei(clip.z - clip.x),
+                      GLsizei(clip.w - clip.y));
+            glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<uintptr_t>(cmd.GetTexID())));
+            glDrawElementsBaseVertex(
+                GL_TRIANGLES, GLsizei(cmd.ElemCount), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)), GLint(cmd.VtxOffset));
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+} // namespace engine

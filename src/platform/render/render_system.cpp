@@ -1,0 +1,65 @@
+#include "platform/render/render_system.h"
+
+#include "platform/camera/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/render/window.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(Window& window) : m_window(window) {}
+
+bool RenderSystem::Init() {
+    const bool scene = m_scene.Init();
+    const bool passes = m_passes.Init();
+    const bool ui = m_ui.Init();
+    return scene && passes && ui;
+}
+
+void RenderSystem::Draw() {
+    const int width = m_window.drawableWidth();
+    const int height = m_window.drawableHeight();
+    const float time = float(World::Current().time());
+    Camera* camera = Camera::main();
+    if (camera) {
+        m_queue.Build(camera->transform().position(), time);
+        m_passes.Begin(ReadScreenEffects(*camera), width, height);
+        m_scene.Render(*camera, m_queue, width, height);
+        m_passes.End();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    m_ui.BeginFrame(width, height, World::Current().unscaledDeltaTime());
+    for (auto& drawer : m_uiDrawers) {
+        drawer(m_ui);
+    }
+    m_ui.EndFrame();
+
+    if (m_captureRequested) {
+        m_captureRequested = false;
+        Capture(width, height);
+    }
+    m_window.Swap();
+}
+
+void RenderSystem::Capture(int width, int height) {
+    std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    // GL rows start at the bottom; images start at the top.
+    const size_t row = size_t(width) * 3;
+    m_capture.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(row * size_t(height - 1 - y)), row,
+                    m_capture.begin() + std::ptrdiff_t(row * size_t(y)));
+    }
+    m_captureWidth = width;
+    m_captureHeight = height;
+}
+
+} // namespace engine

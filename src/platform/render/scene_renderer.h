@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/graphics/render_queue.h"
+#include "platform/render/gl.h"
+
+#include <array>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+
+/// The light of the scene: one directional light, a sky/ground ambient and the fighters' rim light.
+/// Colours are linear; the renderer writes gamma-corrected output.
+struct SceneLighting {
+    Vec3 direction = glm::normalize(Vec3(0.35f, -1.0f, 0.45f)); ///< the way the light travels
+    Vec3 color{0.8f, 0.76f, 0.68f};
+    Vec3 skyAmbient{0.42f, 0.46f, 0.55f};
+    Vec3 groundAmbient{0.22f, 0.2f, 0.18f};
+};
+
+/// Draws a RenderQueue with GL: every primitive shape is uploaded once, each batch is one instanced draw,
+/// blob shadows and glows are one draw each. Needs a current GL 3.3 context for its whole life.
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer();
+
+    /// Uploads meshes and builds shaders; false (after a log line) when a shader fails, and nothing draws.
+    bool Init();
+
+    /// Clears the bound framebuffer's viewport to the camera's background and draws the queue as the
+    /// camera sees it. `width` and `height` are the framebuffer's size in pixels.
+    void Render(const Camera& camera, const RenderQueue& queue, int width, int height);
+
+    SceneLighting lighting;
+
+    /// Draw calls issued by the last Render.
+    int drawCalls() const { return m_drawCalls; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    void DrawSprites(GLuint program, size_t first, size_t count, const Mat4& viewProj, const Camera& camera);
+
+    std::array<GpuMesh, kPrimitiveKindCount> m_meshes{};
+    GLuint m_meshProgram = 0, m_shadowProgram = 0, m_glowProgram = 0;
+    GLuint m_instanceBuffer = 0;
+    GLuint m_spriteVao = 0, m_spriteQuad = 0, m_spriteBuffer = 0;
+    std::vector<SpriteInstance> m_sprites; // shadows then glows, one upload a frame
+    int m_drawCalls = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#include "platform/ui/bar.h"
+
+#include <algorithm>
+
+#include "platform/ui/image.h"
+
+namespace engine {
+
+float Bar::displayValue() const { return std::clamp(value, 0.0f, 1.0f); }
+
+void Bar::LateUpdate() {
+    if (fill) {
+        fill->fillAmount = displayValue();
+    }
+}
+
+} // namespace engine

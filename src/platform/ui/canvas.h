@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/ui/rect_transform.h"
+
+#include <vector>
+
+namespace engine {
+
+/// Root of a screen-space UI tree, drawn over the scene in `sortOrder` (higher on top).
+class Canvas : public Component {
+public:
+    int sortOrder = 0;
+
+    /// Live canvases in draw order (sort order, then creation). Valid until a canvas is added or removed.
+    static std::vector<Canvas*> All();
+    /// The canvas rect in canvas units (from its scaler and the current screen size).
+    UiRect rect() const;
+    /// Canvas units per screen pixel (1 without a scaler).
+    float unitsPerPixel() const;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+} // namespace engine

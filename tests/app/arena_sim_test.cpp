@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+struct SimRun {
+    int exitCode = -1;
+    std::string output; ///< standard output and error together
+};
+
+SimRun RunSim(const std::string& args) {
+    SimRun run;
+    const std::string command = std::string(ARENA_SIM) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return run;
+    }
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+        run.output.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string LastLine(const std::string& text) {
+    std::string trimmed = text;
+    while (!trimmed.empty() && trimmed.back() == '\n') {
+        trimmed.pop_back();
+    }
+    const size_t cut = trimmed.rfind('\n');
+    return cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
+}
+
+std::vector<json> ReadLog(const std::filesystem::path& path) {
+    std::vector<json> events;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        events.push_back(json::parse(line));
+    }
+    return events;
+}
+
+class ArenaSimTest : public testing::Test {
+protected:
+    std::filesystem::path Temp(const std::string& name) {
+        const auto dir = std::filesystem::temp_directory_path() / ("arena_sim_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        return dir / name;
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                    ("arena_sim_test_" + std::to_string(::getpid())));
+    }
+};
+
+TEST_F(ArenaSimTest, RefusedCommandLinesExitWithTwoAndSayWhatIsAccepted) {
+    for (const char* args : {"--mode pvp", "--seed x", "--frobnicate"}) {
+        SCOPED_TRACE(args);
+        const SimRun run = RunSim(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find("usage: arena-sim --mode arena|survival"), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(ArenaSimTest, ShippedMapsValidate) {
+    const SimRun run = RunSim("--validate-maps");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("_Scene1"), std::string::npos) << run.output;
+}
+
+// One seeded Arena match with the autopilot, checked against the rules through its event log.
+TEST_F(ArenaSimTest, SeededArenaFollowsTheRules) {
+    const auto log = Temp("arena.jsonl");
+    const SimRun run = RunSim("--mode arena --seed 3 --seconds 90 --quiet --log " + log.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const json summary = json::parse(LastLine(run.output));
+    EXPECT_EQ(summary["mode"], "arena");
+    EXPECT_EQ(summary["seed"], 3);
+    EXPECT_GT(summary["frames"].get<int>(), 0);
+    EXPECT_GT(summary["speed"].get<double>(), 0.0);
+
+    const std::vector<json> events = ReadLog(log);
+    ASSERT_FALSE(events.empty());
+    std::map<std::string, int> level;
+    std::map<std::string, int> score;
+    std::map<std::string, double> deathAt;
+    int kills = 0;
+    int respawnsChecked = 0;
+    bool started = false;
+    for (const json& e : events) {
+        const std::string ev = e["ev"];
+        const double t = e["t"];
+        if (ev == "match_start") {
+            started = true;
+            ASSERT_EQ(e["roster"].size(), 6u);
+            for (const json& r : e["roster"]) {
+                level[r["name"]] = 1;
+                score[r["name"]] = 0;
+            }
+        } else if (ev == "energy") {
+            level[e["who"]] = e["level"];
+        } else if (ev == "pickup") {
+            EXPECT_LE(e["bullet"].get<int>(), level[e["who"]]) << e.dump();
+        } else if (ev == "kill") {
+            ++kills;
+            const std::string killer = e["killer"], victim = e["victim"];
+            EXPECT_EQ(e["victim_score"].get<int>(), score[victim]) << e.dump();
+            EXPECT_EQ(e["killer_score"].get<int>(), score[killer] + 200 + score[victim] / 5) << e.dump();
+            score[killer] = e["killer_score"];
+            deathAt[victim] = t;
+        } else if (ev == "respawn") {
+            const std::string who = e["who"];
+            if (deathAt.count(who)) {
+                // The death routine (2.1 s) and the respawn wait (3.5 s), each ending at a frame.
+                const double after = t - deathAt[who];
+                EXPECT_GE(after, 5.6 - 1e-3) << e.dump();
+                EXPECT_LE(after, 5.6 + 3.0 / 60.0) << e.dump();
+                deathAt.erase(who);
+                ++respawnsChecked;
+            }
+            level[who] = 1;
+            score[who] = 0;
+        }
+    }
+    EXPECT_TRUE(started);
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(respawnsChecked, 0);
+}
+
+TEST_F(ArenaSimTest, SameSeedGivesTheSameLog) {
+    const auto a = Temp("a.jsonl");
+    const auto b = Temp("b.jsonl");
+    ASSERT_EQ(RunSim("--mode arena --seed 11 --seconds 30 --quiet --log " + a.string()).exitCode, 0);
+    ASSERT_EQ(RunSim("--mode arena --seed 11 --seconds 30 --quiet --log " + b.string()).exitCode, 0);
+    std::ifstream fa(a), fb(b);
+    std::stringstream sa, sb;
+    sa << fa.rdbuf();
+    sb << fb.rdbuf();
+    ASSERT_FALSE(sa.str().empty());
+    EXPECT_EQ(sa.str(), sb.str());
+}
+
+} // namespace

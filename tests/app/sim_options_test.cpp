@@ -1,0 +1,90 @@
+#include "app/sim_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(SimOptionsTest, DefaultsPlayAThreeMinuteArenaWithTheAutopilot) {
+    const SimParse p = ParseSimOptions({});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_FALSE(p.options.validateMaps);
+    EXPECT_EQ(p.options.mode, SimMode::Arena);
+    EXPECT_EQ(p.options.seed, 1u);
+    EXPECT_DOUBLE_EQ(p.options.seconds, 180.0);
+    EXPECT_FALSE(p.options.bots.has_value());
+    EXPECT_EQ(p.options.player, SimPlayer::Auto);
+    EXPECT_EQ(p.options.ad, SimAd::Finished);
+    EXPECT_TRUE(p.options.profileDir.empty());
+    EXPECT_TRUE(p.options.logFile.empty());
+    EXPECT_FALSE(p.options.quiet);
+}
+
+TEST(SimOptionsTest, EveryFlagIsRead) {
+    const SimParse p =
+        ParseSimOptions({"--mode", "survival", "--seed", "18446744073709551615", "--seconds", "2.5", "--bots", "0",
+                         "--player", "idle", "--ad", "failed", "--profile", "/tmp/p", "--log", "run.jsonl", "--quiet"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.mode, SimMode::Survival);
+    EXPECT_EQ(p.options.seed, 18446744073709551615ull);
+    EXPECT_DOUBLE_EQ(p.options.seconds, 2.5);
+    ASSERT_TRUE(p.options.bots.has_value());
+    EXPECT_EQ(*p.options.bots, 0);
+    EXPECT_EQ(p.options.player, SimPlayer::Idle);
+    EXPECT_EQ(p.options.ad, SimAd::Failed);
+    EXPECT_EQ(p.options.profileDir, "/tmp/p");
+    EXPECT_EQ(p.options.logFile, "run.jsonl");
+    EXPECT_TRUE(p.options.quiet);
+
+    const SimParse skipped = ParseSimOptions({"--ad", "skipped", "--mode", "arena", "--bots", "100"});
+    ASSERT_TRUE(skipped.ok) << skipped.error;
+    EXPECT_EQ(skipped.options.ad, SimAd::Skipped);
+    EXPECT_EQ(*skipped.options.bots, 100);
+
+    const SimParse maps = ParseSimOptions({"--validate-maps"});
+    ASSERT_TRUE(maps.ok) << maps.error;
+    EXPECT_TRUE(maps.options.validateMaps);
+}
+
+TEST(SimOptionsTest, BadLinesAreRefusedWithWhatIsAccepted) {
+    struct Case {
+        Args args;
+        const char* says; ///< part of the refusal that names the fault and what would be accepted
+    };
+    const Case cases[] = {
+        {{"--mode", "pvp"}, "--mode 'pvp' is not one of arena, survival"},
+        {{"--mode"}, "--mode needs a value"},
+        {{"--speed", "3"}, "unknown argument '--speed'"},
+        {{"arena"}, "unknown argument 'arena'"},
+        {{"--seed", "-1"}, "--seed '-1' is not a whole number"},
+        {{"--seed", "12abc"}, "--seed '12abc' is not a whole number"},
+        {{"--seed", "99999999999999999999"}, "--seed '99999999999999999999'"},
+        {{"--seconds", "0"}, "--seconds '0' is not a number of seconds above 0"},
+        {{"--seconds", "nan"}, "--seconds 'nan'"},
+        {{"--seconds", "1e999"}, "--seconds '1e999'"},
+        {{"--seconds", ""}, "--seconds ''"},
+        {{"--bots", "-3"}, "--bots '-3' is not a whole number from 0 to 1000"},
+        {{"--bots", "2.5"}, "--bots '2.5'"},
+        {{"--player", "human"}, "--player 'human' is not one of idle, auto"},
+        {{"--ad", "watched"}, "--ad 'watched' is not one of finished, skipped, failed"},
+        {{"--log", ""}, "--log needs a path"},
+        {{"--validate-maps", "--seed", "3"}, "--validate-maps takes no other options"},
+    };
+    for (const Case& c : cases) {
+        const SimParse p = ParseSimOptions(c.args);
+        SCOPED_TRACE(c.says);
+        EXPECT_FALSE(p.ok);
+        EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
+        EXPECT_NE(p.error.find("usage: arena-sim --mode arena|survival"), std::string::npos) << p.error;
+        EXPECT_EQ(p.error.find('\n'), std::string::npos) << "a refusal is one line";
+    }
+    EXPECT_EQ(kUsageExitCode, 2);
+}
+
+} // namespace
+} // namespace app

@@ -1,0 +1,132 @@
+#include "physics_fixture.h"
+
+#include "platform/core/log.h"
+#include "platform/physics/mesh_collider.h"
+
+#include <fstream>
+
+namespace engine::test {
+namespace {
+
+std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
+    std::vector<std::string> out;
+    for (const Collider* c : colliders) {
+        out.push_back(c->gameObject().name);
+    }
+    return out;
+}
+
+TEST_F(PhysicsTest, OverlapSphereSeesTriggersFiltersByMaskAndKeepsCreationOrder) {
+    Sphere("orbFar", {3, 0, 0}, 0.5f, true, Layer::kRestingOrb);
+    Sphere("orbNear", {1, 0, 0}, 0.5f, true, Layer::kRestingOrb);
+    Sphere("item", {0.5f, 0, 0}, 0.3f, true, Layer::kItem);
+    Box("wall", {0, 0, 2.2f}, {4, 2, 0.2f});
+    Sphere("orbOut", {0, 0, -4}, 0.5f, true, Layer::kRestingOrb);
+
+    const uint32_t orbsAndWalls = LayerMask(Layer::kRestingOrb) | LayerMask(Layer::kStaticWorld);
+    EXPECT_EQ(Names(physics.OverlapSphere({0, 0, 0}, 3.0f, orbsAndWalls)),
+              (std::vector<std::string>{"orbFar", "orbNear", "wall"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 3.0f, LayerMask(Layer::kItem))),
+              (std::vector<std::string>{"item"}));
+    // Boxes are exact: the sphere reaches the wall's face at z = 2.1 but not its corner region.
+    EXPECT_TRUE(physics.OverlapSphere({0, 0, 0}, 2.05f, LayerMask(Layer::kStaticWorld)).empty());
+    EXPECT_TRUE(physics.OverlapSphere({2.5f, 0, 3}, 0.6f, LayerMask(Layer::kStaticWorld)).empty());
+}
+
+TEST_F(PhysicsTest, QueriesReadObjectsMovedByCode) {
+    GameObject& item = Sphere("item", {0, 0, 0}, 0.3f, true, Layer::kItem);
+    ASSERT_EQ(physics.OverlapSphere({0, 0, 0}, 0.3f, kAllLayers).size(), 1u);
+    item.transform().SetPosition({10, 0, 0}); // a pooled pickup put somewhere else
+    EXPECT_TRUE(physics.OverlapSphere({0, 0, 0}, 0.3f, kAllLayers).empty());
+    EXPECT_EQ(physics.OverlapSphere({10, 0, 0.5f}, 0.3f, kAllLayers).size(), 1u);
+    item.SetActive(false);
+    EXPECT_TRUE(physics.OverlapSphere({10, 0, 0}, 1.0f, kAllLayers).empty());
+}
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestHitIncludingTriggers) {
+    GameObject& root = world.CreateObject("fighter");
+    root.transform().SetPosition({0, 0, 5});
+    Sphere("zone", {0, 1, 5}, 0.5f, true, Layer::kHitZone, &root.transform());
+    Box("wall", {0, 1, 8}, {4, 2, 0.2f});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 2}, 9.0f, kAllLayers, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "zone");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+
+    ASSERT_TRUE(physics.Raycast({0, 1, 0}, {0, 0, 1}, 9.0f, LayerMask(Layer::kStaticWorld), &hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "wall");
+    EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
+
+    EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, 1}, 4.0f, kAllLayers, nullptr)) << "too short";
+    EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, -1}, 9.0f, kAllLayers, nullptr)) << "wrong way";
+    EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, 0}, 9.0f, kAllLayers, nullptr)) << "no direction";
+}
+
+TEST_F(PhysicsTest, RaycastTieGoesToTheEarlierCollider) {
+    Box("first", {0, 0, 5}, {2, 2, 1});
+    Box("second", {0, 0, 5}, {2, 2, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 10.0f, kAllLayers, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "first");
+}
+
+TEST_F(PhysicsTest, MeshColliderAnswersQueriesOnItsTriangles) {
+    GameObject& ground = world.CreateObject("ground");
+    auto& mesh = ground.AddComponent<MeshCollider>();
+    mesh.SetEnabled(false); // fill the mesh, then let it enter the world
+    mesh.vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    mesh.indices = {0, 2, 1, 0, 3, 2};
+    mesh.SetEnabled(true);
+
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({1, 3, 1}, {0, -1, 0}, 10.0f, kAllLayers, &hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+    EXPECT_NEAR(std::abs(hit.normal.y), 1.0f, 1e-3f);
+    EXPECT_EQ(physics.OverlapSphere({1, 0.4f, 1}, 0.5f, kAllLayers).size(), 1u);
+    EXPECT_TRUE(physics.OverlapSphere({1, 0.6f, 1}, 0.5f, kAllLayers).empty());
+    EXPECT_TRUE(physics.OverlapSphere({6, 0, 0}, 0.5f, kAllLayers).empty());
+}
+
+TEST(PhysicsLayers, MatrixFileErrorsAreLoggedAndLeaveTheMatrixAlone) {
+    std::vector<std::string> lines;
+    Log::SetQuiet(true);
+    Log::SetObserver([&](std::string_view line) { lines.emplace_back(line); });
+    struct Case {
+        const char* text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"{ not json", "is not valid JSON"},
+        {R"({"layers": {}})", "has no \"touch\" object"},
+        {R"({"touch": {"Fighters": ["Item"]}})", "unknown layer \"Fighters\""},
+        {R"({"touch": {"Fighter": ["Item", 3]}})", "lists unknown layer 3"},
+        {R"({"touch": {"Fighter": "Item"}})", "must list layer names"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        lines.clear();
+        LayerMatrix m = LayerMatrix::All();
+        EXPECT_FALSE(LayerMatrix::Parse(c.text, "layers.json", m));
+        EXPECT_TRUE(m.Touches(Layer::kItem, Layer::kHitZone));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("layers.json"), std::string::npos);
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+    }
+    lines.clear();
+    LayerMatrix m;
+    EXPECT_FALSE(LayerMatrix::LoadFile("/nonexistent/physics_layers.json", m));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot open /nonexistent/physics_layers.json"), std::string::npos);
+
+    ASSERT_TRUE(LayerMatrix::Parse(R"({"touch": {"Fighter": ["Item"]}})", "inline", m));
+    EXPECT_TRUE(m.Touches(Layer::kItem, Layer::kFighter)) << "pairs are symmetric";
+    EXPECT_FALSE(m.Touches(Layer::kFighter, Layer::kFighter));
+    Log::SetObserver({});
+    Log::SetQuiet(false);
+}
+
+} // namespace
+} // namespace engine::test

@@ -1,0 +1,75 @@
+#include "platform/graphics/primitive_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace engine {
+namespace {
+
+struct Case {
+    PrimitiveKind kind;
+    const char* name;
+    Vec3 min, max;
+};
+
+const Case kCases[] = {
+    {PrimitiveKind::Box, "box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+    {PrimitiveKind::Sphere, "sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+    {PrimitiveKind::Capsule, "capsule", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
+    {PrimitiveKind::Cylinder, "cylinder", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
+    {PrimitiveKind::Cone, "cone", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
+    {PrimitiveKind::Plane, "plane", {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}},
+    {PrimitiveKind::Ring, "ring", {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}},
+};
+
+TEST(PrimitiveMesh, EveryShapeHasItsUnitSizeUnitNormalsAndFrontFacesOutward) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const MeshData& mesh = PrimitiveMesh(c.kind);
+        ASSERT_FALSE(mesh.indices.empty());
+        ASSERT_EQ(mesh.indices.size() % 3, 0u);
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const MeshVertex& v : mesh.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(lo[axis], c.min[axis], 1e-4f) << "axis " << axis;
+            EXPECT_NEAR(hi[axis], c.max[axis], 1e-4f) << "axis " << axis;
+        }
+        int wrong = 0;
+        for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+            ASSERT_LT(mesh.indices[t + 2], mesh.vertices.size());
+            const MeshVertex& a = mesh.vertices[mesh.indices[t]];
+            const MeshVertex& b = mesh.vertices[mesh.indices[t + 1]];
+            const MeshVertex& d = mesh.vertices[mesh.indices[t + 2]];
+            const Vec3 cross = glm::cross(b.position - a.position, d.position - a.position);
+            // Left-handed frame: a face seen from outside is counter-clockwise on screen, which makes this
+            // cross product point into the surface; the renderer culls the other side.
+            if (glm::dot(cross, a.normal + b.normal + d.normal) >= 0.0f) {
+                ++wrong;
+            }
+            // Each face's geometric normal agrees with its vertex normals (smooth shapes within their
+            // tessellation), so lighting matches the silhouette.
+            EXPECT_GT(glm::dot(-glm::normalize(cross), glm::normalize(a.normal + b.normal + d.normal)), 0.5f);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(PrimitiveMesh, SidesOfRoundShapesPointAwayFromTheAxis) {
+    // A mesh wound right but with inverted normals would light from inside; check outward on the sides.
+    for (PrimitiveKind kind : {PrimitiveKind::Sphere, PrimitiveKind::Capsule, PrimitiveKind::Cylinder}) {
+        for (const MeshVertex& v : PrimitiveMesh(kind).vertices) {
+            const Vec2 radial{v.position.x, v.position.z};
+            if (glm::length(radial) > 0.45f && std::abs(v.normal.y) < 0.9f) { // not the flat caps
+                EXPECT_GT(glm::dot(Vec2(v.normal.x, v.normal.z), radial), 0.0f);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace engine
