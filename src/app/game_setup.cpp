@@ -3,8 +3,10 @@
 #include "fighter/attack_hooks.h"
 #include "fighter/fighter_templates.h"
 #include "fighter/hero_models.h"
+#include "frontend/profile.h"
 #include "match/match_scenes.h"
 #include "match/pickup_templates.h"
+#include "match/tool_kit.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/audio/audio_source.h"
@@ -15,13 +17,17 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/tween.h"
+#include "platform/services/advertising.h"
+#include "platform/services/leaderboard_service.h"
 #include "platform/text/localization.h"
 #include "ui/match_screen.h"
 
 namespace game {
 namespace {
 
-std::string DataPath(const std::string& relative) { return std::string(ARENA_DATA_DIR) + "/" + relative; }
+std::string DataPath(const std::string& relative) {
+    return std::string(ARENA_DATA_DIR) + "/" + relative;
+}
 
 // Which physics layers touch, loaded once; every world's physics gets a copy.
 engine::LayerMatrix g_layers = engine::LayerMatrix::All();
@@ -57,7 +63,14 @@ SetupResult RegisterGame() {
     match::RegisterPickupTemplates();
     ui::RegisterMatchScreenTemplates();
     match::RegisterMatchScenes();
+    engine::LeaderboardService::SetSource(&frontend::Profile::LocalRecords);
     return {};
+}
+
+void WriteProfileDefaults() {
+    std::vector<int32_t> roster(size_t(fighter::kHeroCount), 0);
+    roster[0] = 1;
+    match::ToolKit::list = frontend::Profile::WriteDefaults(roster).list;
 }
 
 void InstallSystems(engine::World& world) {
@@ -67,6 +80,7 @@ void InstallSystems(engine::World& world) {
     world.AddSystem<engine::Animation>();
     engine::Audio::For(world);
     world.AddSystem<engine::Tweens>();
+    world.AddSystem<engine::AdvertSystem>();
 }
 
 } // namespace game

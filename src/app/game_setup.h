@@ -17,8 +17,12 @@ struct SetupResult {
 /// template, hero model, state hook and scene of the game. Call once per process before the first scene.
 SetupResult RegisterGame();
 
+/// The menu's default-writing step, for runs that go straight to a match while there is no menu: the hero
+/// list is merged with a roster whose first hero is unlocked, and the shared hero list takes the result.
+void WriteProfileDefaults();
+
 /// Installs the engine systems a match needs into a fresh world: physics, navigation, animation, audio
-/// (a recording device headless), input and tweens.
+/// (a recording device headless), input, tweens and the advert countdown.
 void InstallSystems(engine::World& world);
 
 } // namespace game

@@ -19,6 +19,7 @@
 #include "platform/map/map_data.h"
 #include "platform/map/map_validation.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/services/advertising.h"
 
 #include <chrono>
 #include <cstdio>
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arena-sim: %s\n", setup.error.c_str());
         return 1;
     }
+
+    engine::Advertising::SetResult(*engine::ParseAdResult(app::ToString(options.ad)));
+    game::WriteProfileDefaults();
 
     app::SimResult result;
     result.mode = app::ToString(options.mode);

@@ -2,7 +2,6 @@
 
 #include "match/game_manager.h"
 #include "match/tool_kit.h"
-#include "platform/core/event_log.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -141,9 +140,8 @@ void CommonInterface::ShowCharge(bool on) {
 }
 
 void CommonInterface::UpdateSurviver() {
-    const match::GameManager& gm = *match::GameManager::Instance;
-    surviverLabel->text = engine::Localization::Format("Battle_Survival", std::to_string(gm.surviverCount()));
-    engine::EventLog::Emit("survivors", {{"count", gm.surviverCount()}, {"fake", gm.fakePlayer}});
+    surviverLabel->text =
+        engine::Localization::Format("Battle_Survival", match::GameManager::Instance->surviverCount());
 }
 
 void CommonInterface::UpdateTime() {

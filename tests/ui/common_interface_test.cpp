@@ -131,6 +131,21 @@ TEST_F(HudTest, GamepadWatchSwapsTheOnScreenControls) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "No gamepad"), 1);
 }
 
+TEST_F(HudTest, EveryLabelIsWordedInBothLanguages) {
+    for (const char* language : {engine::Localization::kEnglish, engine::Localization::kChineseSimplified}) {
+        engine::Localization::SetLanguage(language);
+        for (MatchMode mode : {MatchMode::Arena, MatchMode::Survival, MatchMode::Online}) {
+            engine::GameObject& screen = BuildMatchScreen(world, mode);
+            for (engine::Text* text : screen.GetComponentsInChildren<engine::Text>(true)) {
+                // A term missing from the terms file shows its key, which no worded text looks like.
+                EXPECT_EQ(text->text.find('_'), std::string::npos) << language << ": " << text->text;
+            }
+            world.Destroy(screen);
+        }
+    }
+    engine::Localization::SetLanguage(engine::Localization::kEnglish);
+}
+
 TEST_F(HudTest, RecordsButtonOpensThePlatformLeaderboard) {
     engine::LeaderboardService::Close();
     hud->OpenLeaderboard();
