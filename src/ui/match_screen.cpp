@@ -73,6 +73,7 @@ GameObject& Fill(engine::World& w, engine::Transform& parent, const char* name) 
     return go;
 }
 
+// Sprites are the renderer's built-in shapes ("rounded", "circle", "star"; empty: a plain rectangle).
 engine::Image& Paint(GameObject& go, Vec4 colour, const char* sprite = "") {
     auto& image = go.AddComponent<engine::Image>();
     image.color = colour;
@@ -98,9 +99,9 @@ engine::Text& TextNode(engine::World& w, engine::Transform& parent, const char* 
 
 engine::Bar& MakeBar(engine::World& w, engine::Transform& parent, const char* name, const Rect& r, Vec4 colour) {
     GameObject& back = Node(w, parent, name, r);
-    Paint(back, kSlot, "bar_back");
+    Paint(back, kSlot, "rounded");
     GameObject& fill = Fill(w, back.transform(), "Fill");
-    engine::Image& image = Paint(fill, colour, "bar_fill");
+    engine::Image& image = Paint(fill, colour, "rounded");
     image.fillMethod = engine::FillMethod::Horizontal;
     auto& bar = back.AddComponent<engine::Bar>();
     bar.fill = &image;
@@ -110,7 +111,7 @@ engine::Bar& MakeBar(engine::World& w, engine::Transform& parent, const char* na
 engine::Button& MakeButton(engine::World& w, engine::Transform& parent, const char* name, const Rect& r, Vec4 colour,
                            const char* term, int fontSize, std::function<void()> onClick) {
     GameObject& go = Node(w, parent, name, r);
-    Paint(go, colour, "button");
+    Paint(go, colour, "rounded");
     auto& button = go.AddComponent<engine::Button>();
     button.onClick.push_back(std::move(onClick));
     if (term) {
@@ -123,7 +124,7 @@ engine::Popup& MakePopup(engine::World& w, engine::Transform& parent, const char
     GameObject& shade = Fill(w, parent, name);
     Paint(shade, kShade);
     GameObject& panel = Node(w, shade.transform(), "Panel", {.size = size});
-    Paint(panel, kPanel, "panel");
+    Paint(panel, kPanel, "rounded");
     TextNode(w, panel.transform(), "Title",
              {.anchor = {0.5f, 1.0f}, .pivot = {0.5f, 1.0f}, .position = {0, -30}, .size = {size.x - 80, 90}},
              engine::Localization::Get(title), 64, kGold);
@@ -174,12 +175,12 @@ GameObject& BuildKillInfo(engine::World& w) {
     GameObject& msg = w.CreateObject("Kill Info");
     auto& rt = msg.AddComponent<engine::RectTransform>();
     rt.sizeDelta = Vec2(640, 56);
-    Paint(msg, kPanel, "feed_back");
+    Paint(msg, kPanel, "rounded");
     auto& item = msg.AddComponent<KillInfoItem>();
     item.self = &Node(w, msg.transform(), "Self", {.position = {-290, 0}, .size = {44, 44}});
-    Paint(*item.self, kGold, "skull_gold");
+    Paint(*item.self, kGold, "circle");
     item.enemy = &Node(w, msg.transform(), "Enemy", {.position = {-290, 0}, .size = {44, 44}});
-    Paint(*item.enemy, kWhite, "skull");
+    Paint(*item.enemy, kWhite, "circle");
     item.info = &TextNode(w, msg.transform(), "Info", {.position = {30, 0}, .size = {560, 56}}, "", 30);
     return msg;
 }
@@ -240,9 +241,9 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
         GameObject& slot =
             Node(w, status.transform(), "Slot",
                  {.anchor = {0, 1}, .pivot = {0, 1}, .position = {float(i) * 86.0f, -136}, .size = {76, 60}});
-        Paint(slot, kSlot, "slot");
+        Paint(slot, kSlot, "rounded");
         GameObject& icon = Fill(w, slot.transform(), "Icon");
-        Paint(icon, kWhite, "weapon");
+        Paint(icon, kWhite, "rounded");
         icons.push_back(&icon);
     }
 
@@ -268,7 +269,7 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
     // Top right: the leaderboard and the own row under it, then pause and the records button.
     GameObject& board =
         Node(w, top, "Leaderboard", {.anchor = {1, 1}, .pivot = {1, 1}, .position = {-30, -130}, .size = {440, 320}});
-    Paint(board, kPanel, "panel");
+    Paint(board, kPanel, "rounded");
     board.SetActive(mode != MatchMode::Survival); // Survival ranks nobody but counts who is left
     GameObject& rows = Node(w, board.transform(), "Rows",
                             {.anchor = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -10}, .size = {420, 250}});
@@ -290,16 +291,16 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
     // drawn rects.
     const Rect stickRect{.anchor = {0, 0}, .position = {260, 240}, .size = {320, 320}};
     GameObject& stick = Node(w, top, "Joystick", stickRect);
-    Paint(stick, kShade, "stick_base");
-    Paint(Node(w, stick.transform(), "Knob", {.size = {140, 140}}), Vec4(1, 1, 1, 0.8f), "stick_knob");
+    Paint(stick, kShade, "circle");
+    Paint(Node(w, stick.transform(), "Knob", {.size = {140, 140}}), Vec4(1, 1, 1, 0.8f), "circle");
     stick.AddComponent<engine::TouchStick>().rect = {stickRect.anchor, stickRect.position, stickRect.size};
     const Rect attackRect{.anchor = {1, 0}, .position = {-220, 220}, .size = {240, 240}};
     GameObject& attack = Node(w, top, "Attack Button", attackRect);
-    Paint(attack, Vec4(0.95f, 0.3f, 0.25f, 0.9f), "attack");
+    Paint(attack, Vec4(0.95f, 0.3f, 0.25f, 0.9f), "circle");
     attack.AddComponent<engine::TouchButton>().rect = {attackRect.anchor, attackRect.position, attackRect.size};
     const Rect rollRect{.anchor = {1, 0}, .position = {-450, 120}, .size = {150, 150}};
     GameObject& roll = Node(w, top, "Roll Button", rollRect);
-    Paint(roll, Vec4(0.3f, 0.75f, 0.35f, 0.9f), "roll");
+    Paint(roll, Vec4(0.3f, 0.75f, 0.35f, 0.9f), "circle");
     auto& rollTouch = roll.AddComponent<engine::TouchButton>();
     rollTouch.buttonName = "Fire2";
     rollTouch.rect = {rollRect.anchor, rollRect.position, rollRect.size};
@@ -311,13 +312,15 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
                    {.anchor = {1, 1}, .pivot = {1, 1}, .position = {-30, -30}, .size = {90, 90}}, kPanel, nullptr, 0,
                    [] { CommonInterface::Instance->StartPause(); })
             .gameObject();
-    Paint(Node(w, pauseButtonNode.transform(), "Icon", {.size = {50, 50}}), kWhite, "pause");
+    for (float x : {-12.0f, 12.0f}) { // the two bars of a pause sign
+        Paint(Node(w, pauseButtonNode.transform(), "Icon", {.position = {x, 0}, .size = {14, 46}}), kWhite);
+    }
     GameObject& leaderboardButton =
         MakeButton(w, top, "Records Button",
                    {.anchor = {1, 1}, .pivot = {1, 1}, .position = {-140, -30}, .size = {90, 90}}, kPanel, nullptr, 0,
                    [] { CommonInterface::Instance->OpenLeaderboard(); })
             .gameObject();
-    Paint(Node(w, leaderboardButton.transform(), "Icon", {.size = {50, 50}}), kGold, "trophy");
+    Paint(Node(w, leaderboardButton.transform(), "Icon", {.size = {50, 50}}), kGold, "star");
 
     // Popups, above the HUD.
     engine::Popup& pause = MakePopup(w, top, "Pause", {720, 480}, "Battle_Pause");
@@ -348,7 +351,7 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
         Paint(*stars[i], kGold, "star");
     }
     GameObject& bestMark = Node(w, endPanel, "Best", {.anchor = {0.5f, 1}, .position = {330, -160}, .size = {180, 70}});
-    Paint(bestMark, kRageFull, "ribbon");
+    Paint(bestMark, kRageFull, "rounded");
     Label(Fill(w, bestMark.transform(), "Label"), engine::Localization::Get("Battle_NewRecord"), 32);
     EndLines lines{w, endPanel};
     engine::Text& endRank = lines.Add("End Rank", "Battle_Rank", mode == MatchMode::Online);
@@ -358,7 +361,7 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
     engine::Text& endKills = lines.Add("End Kills", "Battle_Kills", true);
     GameObject& rewardNode =
         Node(w, endPanel, "End Reward", {.anchor = {0.5f, 1}, .position = {0, -490}, .size = {400, 80}});
-    Paint(Node(w, rewardNode.transform(), "Coin", {.position = {-150, 0}, .size = {64, 64}}), kGold, "coin");
+    Paint(Node(w, rewardNode.transform(), "Coin", {.position = {-150, 0}, .size = {64, 64}}), kGold, "circle");
     auto& endReward = rewardNode.AddComponent<NumberEffect>();
     endReward.value = &Label(rewardNode, "0", 60, kGold);
     engine::Button& rewardButton =

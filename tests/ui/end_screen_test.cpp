@@ -1,5 +1,6 @@
 #include "hud_fixture.h"
 
+#include "match/player_info.h"
 #include "match/tool_kit.h"
 #include "platform/services/advertising.h"
 #include "platform/store/analytics_log.h"
@@ -162,6 +163,25 @@ TEST_F(ArenaEndTest, SkippedOrFailedVideosGrantNothing) {
         EXPECT_TRUE(hud->rewardButton->interactable);
         EXPECT_TRUE(hud->endRoot->isOpen());
     }
+}
+
+TEST_F(ArenaEndTest, ReviveVideoRevivesOnlyWhenWatched) {
+    match::PlayerInfo record(1);
+    manager->playerInfo = &record;
+    for (engine::AdResult r : {engine::AdResult::Skipped, engine::AdResult::Finished}) {
+        SCOPED_TRACE(engine::ToString(r));
+        engine::Advertising::SetResult(r);
+        hud->reviveRoot->Open();
+        hud->ShowRewardedVideo1();
+        EXPECT_TRUE(hud->mask->activeSelf());
+        Settle();
+        EXPECT_FALSE(hud->mask->activeSelf());
+        const bool watched = r == engine::AdResult::Finished;
+        EXPECT_EQ(hud->reviveRoot->isOpen(), !watched);
+        EXPECT_EQ(manager->reviveUsed, watched);
+    }
+    EXPECT_EQ(engine::AnalyticsLog::Recent(1).at(0).fields, (nlohmann::json{{"id", "rewarded_revive"}}));
+    manager->playerInfo = nullptr;
 }
 
 TEST_F(ArenaEndTest, NoNetworkNoVideo) {
