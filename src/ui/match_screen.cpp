@@ -16,122 +16,18 @@
 #include "platform/ui/popup.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "ui/client_hud.h"
 #include "ui/common_interface.h"
 #include "ui/feed_stack.h"
-#include "ui/kill_info_item.h"
-#include "ui/leaderboard_item.h"
 #include "ui/number_effect.h"
-
-#include <string>
+#include "ui/ui_builder.h"
 
 namespace ui {
 namespace {
 
+using namespace build;
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec4;
-
-// Palette of the match screen.
-const Vec4 kPanel{0.05f, 0.07f, 0.12f, 0.72f};
-const Vec4 kSlot{0.10f, 0.12f, 0.18f, 0.85f};
-const Vec4 kEnergy{0.25f, 0.85f, 1.00f, 1.0f};
-const Vec4 kRage{1.00f, 0.45f, 0.10f, 1.0f};
-const Vec4 kRageFull{1.00f, 0.15f, 0.10f, 1.0f};
-const Vec4 kRoll{0.55f, 1.00f, 0.45f, 1.0f};
-const Vec4 kGold{1.00f, 0.82f, 0.20f, 1.0f};
-const Vec4 kWhite{1.0f};
-const Vec4 kShade{0.0f, 0.0f, 0.0f, 0.6f};
-const Vec4 kButton{0.16f, 0.55f, 0.95f, 1.0f};
-const Vec4 kVideoButton{0.95f, 0.55f, 0.10f, 1.0f};
-
-struct Rect {
-    Vec2 anchor{0.5f, 0.5f}; ///< anchor min = max: a fixed-size element pinned to a point of its parent
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 position{0.0f};
-    Vec2 size{100.0f};
-};
-
-GameObject& Node(engine::World& w, engine::Transform& parent, const char* name, const Rect& r) {
-    GameObject& go = w.CreateObject(name, &parent);
-    auto& rt = go.AddComponent<engine::RectTransform>();
-    rt.anchorMin = r.anchor;
-    rt.anchorMax = r.anchor;
-    rt.pivot = r.pivot;
-    rt.anchoredPosition = r.position;
-    rt.sizeDelta = r.size;
-    return go;
-}
-
-// Stretches over the whole parent.
-GameObject& Fill(engine::World& w, engine::Transform& parent, const char* name) {
-    GameObject& go = w.CreateObject(name, &parent);
-    auto& rt = go.AddComponent<engine::RectTransform>();
-    rt.anchorMin = Vec2(0.0f);
-    rt.anchorMax = Vec2(1.0f);
-    rt.sizeDelta = Vec2(0.0f);
-    return go;
-}
-
-// Sprites are the renderer's built-in shapes ("rounded", "circle", "star"; empty: a plain rectangle).
-engine::Image& Paint(GameObject& go, Vec4 colour, const char* sprite = "") {
-    auto& image = go.AddComponent<engine::Image>();
-    image.color = colour;
-    image.sprite = sprite;
-    return image;
-}
-
-engine::Text& Label(GameObject& go, std::string text, int size, Vec4 colour = kWhite, bool shadow = true) {
-    auto& t = go.AddComponent<engine::Text>();
-    t.text = std::move(text);
-    t.fontSize = size;
-    t.color = colour;
-    if (shadow) {
-        go.AddComponent<engine::Shadow>();
-    }
-    return t;
-}
-
-engine::Text& TextNode(engine::World& w, engine::Transform& parent, const char* name, const Rect& r, std::string text,
-                       int size, Vec4 colour = kWhite) {
-    return Label(Node(w, parent, name, r), std::move(text), size, colour);
-}
-
-engine::Bar& MakeBar(engine::World& w, engine::Transform& parent, const char* name, const Rect& r, Vec4 colour) {
-    GameObject& back = Node(w, parent, name, r);
-    Paint(back, kSlot, "rounded");
-    GameObject& fill = Fill(w, back.transform(), "Fill");
-    engine::Image& image = Paint(fill, colour, "rounded");
-    image.fillMethod = engine::FillMethod::Horizontal;
-    auto& bar = back.AddComponent<engine::Bar>();
-    bar.fill = &image;
-    return bar;
-}
-
-engine::Button& MakeButton(engine::World& w, engine::Transform& parent, const char* name, const Rect& r, Vec4 colour,
-                           const char* term, int fontSize, std::function<void()> onClick) {
-    GameObject& go = Node(w, parent, name, r);
-    Paint(go, colour, "rounded");
-    auto& button = go.AddComponent<engine::Button>();
-    button.onClick.push_back(std::move(onClick));
-    if (term) {
-        Label(Fill(w, go.transform(), "Label"), engine::Localization::Get(term), fontSize);
-    }
-    return button;
-}
-
-engine::Popup& MakePopup(engine::World& w, engine::Transform& parent, const char* name, Vec2 size, const char* title) {
-    GameObject& shade = Fill(w, parent, name);
-    Paint(shade, kShade);
-    GameObject& panel = Node(w, shade.transform(), "Panel", {.size = size});
-    Paint(panel, kPanel, "rounded");
-    TextNode(w, panel.transform(), "Title",
-             {.anchor = {0.5f, 1.0f}, .pivot = {0.5f, 1.0f}, .position = {0, -30}, .size = {size.x - 80, 90}},
-             engine::Localization::Get(title), 64, kGold);
-    auto& popup = shade.AddComponent<engine::Popup>();
-    shade.SetActive(false);
-    return popup;
-}
 
 // The value lines of an end screen, stacked in the order they are made; a line the mode does not use is
 // built hidden so that every field of the HUD has its widget.
@@ -158,46 +54,6 @@ void CallManager(void (match::GameManager::*op)()) {
     if (match::GameManager* gm = match::GameManager::Instance) {
         (gm->*op)();
     }
-}
-
-GameObject& BuildLeaderboardItem(engine::World& w) {
-    GameObject& row = w.CreateObject("Leaderboard Item");
-    auto& rt = row.AddComponent<engine::RectTransform>();
-    rt.sizeDelta = Vec2(420, 48);
-    auto& item = row.AddComponent<LeaderboardItem>();
-    item.rank = &TextNode(w, row.transform(), "Rank", {.position = {-170, 0}, .size = {70, 48}}, "", 32);
-    item.name = &TextNode(w, row.transform(), "Name", {.position = {-10, 0}, .size = {240, 48}}, "", 32);
-    item.score = &TextNode(w, row.transform(), "Score", {.position = {160, 0}, .size = {100, 48}}, "", 32);
-    return row;
-}
-
-GameObject& BuildKillInfo(engine::World& w) {
-    GameObject& msg = w.CreateObject("Kill Info");
-    auto& rt = msg.AddComponent<engine::RectTransform>();
-    rt.sizeDelta = Vec2(640, 56);
-    Paint(msg, kPanel, "rounded");
-    auto& item = msg.AddComponent<KillInfoItem>();
-    item.self = &Node(w, msg.transform(), "Self", {.position = {-290, 0}, .size = {44, 44}});
-    Paint(*item.self, kGold, "circle");
-    item.enemy = &Node(w, msg.transform(), "Enemy", {.position = {-290, 0}, .size = {44, 44}});
-    Paint(*item.enemy, kWhite, "circle");
-    item.info = &TextNode(w, msg.transform(), "Info", {.position = {30, 0}, .size = {560, 56}}, "", 30);
-    return msg;
-}
-
-GameObject& BuildClientHud(engine::World& w) {
-    GameObject& label = w.CreateObject("Client Hud");
-    auto& rt = label.AddComponent<engine::RectTransform>();
-    rt.sizeDelta = Vec2(260, 80);
-    // Both lines must exist before ClientHud wakes, since it hides them then.
-    engine::Text& level =
-        TextNode(w, label.transform(), "Level", {.position = {0, 20}, .size = {260, 36}}, "", 26, kGold);
-    engine::Text& name = TextNode(w, label.transform(), "Name", {.position = {0, -16}, .size = {260, 36}}, "", 28);
-    auto& hud = label.AddComponent<ClientHud>();
-    hud.levelLabel = &level;
-    hud.nameLabel = &name;
-    hud.offset = 40.0f;
-    return label;
 }
 
 } // namespace
@@ -416,19 +272,6 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
     hud.joystick = &stick;
     hud.attackButton = &attack;
     return root;
-}
-
-void RegisterMatchScreenTemplates() {
-    engine::Resources::Register("Leaderboard Item", BuildLeaderboardItem);
-    engine::Resources::Register("Kill Info", BuildKillInfo);
-    engine::Resources::Register("Client Hud", BuildClientHud);
-    engine::Resources::Register("Match Screen Arena",
-                                [](engine::World& w) -> GameObject& { return BuildMatchScreen(w, MatchMode::Arena); });
-    engine::Resources::Register("Match Screen Survival", [](engine::World& w) -> GameObject& {
-        return BuildMatchScreen(w, MatchMode::Survival);
-    });
-    engine::Resources::Register("Match Screen Online",
-                                [](engine::World& w) -> GameObject& { return BuildMatchScreen(w, MatchMode::Online); });
 }
 
 } // namespace ui
