@@ -12,6 +12,7 @@
 #include "match/tool_kit.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/event_log.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -181,6 +182,8 @@ bool CharacterAnimator::AddEnergy(int32_t energy) {
         currentEnergy = 100;
     }
     const bool up = total >= 100;
+    engine::EventLog::Emit("energy",
+                           {{"who", info->name}, {"gain", energy}, {"level", info->level}, {"energy", currentEnergy}});
     if (IsLocalPlayer()) {
         if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
             screen->UpdateLevel(info->level, currentEnergy);

@@ -13,6 +13,7 @@
 #include "match/projectile_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/event_log.h"
 #include "platform/core/world.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/ui/bar.h"
@@ -37,6 +38,9 @@ bool CharacterAnimator::Pickup() {
     }
     bullet += 1;
     PickupDisplay();
+    if (info) {
+        engine::EventLog::Emit("pickup", {{"who", info->name}, {"bullet", bullet}});
+    }
     if (OnlineHost()) {
         Send("PickupOnline", engine::RpcTarget::Others, {bullet});
     }
@@ -136,6 +140,7 @@ void CharacterAnimator::AttackEventHandle(float moveSpeed, Vec3 pos, engine::Qua
     } else if (!isPlayer && bullet == 0 && ai) {
         ai->attackTarget = nullptr;
     }
+    engine::EventLog::Emit("shot", {{"who", info->name}, {"rage", isRage}});
     FindNearbyItem();
     ShowAfterThrow();
 
@@ -260,6 +265,9 @@ void CharacterAnimator::RageLook(bool on) {
 
 void CharacterAnimator::ActivateRage() {
     isRage = true;
+    if (info) {
+        engine::EventLog::Emit("rage", {{"who", info->name}, {"on", true}});
+    }
     if (IsLocalPlayer()) {
         if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
             screen->rageFullBar->gameObject().SetActive(true);
@@ -277,6 +285,9 @@ void CharacterAnimator::ActivateRage() {
 }
 
 void CharacterAnimator::DeactivateRage() {
+    if (isRage && info) {
+        engine::EventLog::Emit("rage", {{"who", info->name}, {"on", false}});
+    }
     isRage = false;
     if (IsLocalPlayer()) {
         if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {

@@ -8,6 +8,7 @@
 #include "match/game_manager.h"
 #include "match/player_info.h"
 #include "platform/anim/animator.h"
+#include "platform/core/event_log.h"
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/character_controller.h"
@@ -47,16 +48,26 @@ engine::GameObject* CharacterAnimator::HitMarker(int32_t part) const {
 }
 
 void CharacterAnimator::ApplyDamage(CharacterAnimator& attacker, float dir, float height, Vec3 fwd) {
+    int32_t anim = 0;
+    int32_t part = 0;
+    DeathCodes(dir, height, anim, part);
     if (!isTutorial) {
         if (online) {
             info->Reset(true);
         }
         info->isDead = true;
-        attacker.Win(1, info->score, info->name);
+        const int32_t credited = info->score;
+        attacker.Win(1, credited, info->name);
+        engine::EventLog::Emit("kill", {{"killer", attacker.info->name},
+                                        {"victim", info->name},
+                                        {"dir", dir},
+                                        {"height", height},
+                                        {"anim", anim},
+                                        {"part", part},
+                                        {"killer_score", attacker.info->score},
+                                        {"killer_kills", attacker.info->kills},
+                                        {"victim_score", credited}});
     }
-    int32_t anim = 0;
-    int32_t part = 0;
-    DeathCodes(dir, height, anim, part);
     item = HitMarker(part);
     model->animator->CrossFade("Dead" + std::to_string(anim), 0.1f, 0);
     model->animator->SetLayerWeight(1, 0.0f);
@@ -163,6 +174,7 @@ void CharacterAnimator::Win(int32_t enemyLevel, int32_t enemyScore, const std::s
         if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
             screen->UpdateSurviver();
         }
+        engine::EventLog::Emit("survivors", {{"count", gm->surviverCount()}, {"fake", gm->fakePlayer}});
     }
     gm->UpdateLeaderboard();
     if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {

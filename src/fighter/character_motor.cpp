@@ -7,6 +7,8 @@
 #include "effects/camera_button.h"
 #include "fighter/character_animator.h"
 #include "fighter/character_input.h"
+#include "match/player_info.h"
+#include "platform/core/event_log.h"
 #include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
 #include "ui/common_interface.h"
@@ -37,6 +39,9 @@ void CharacterMotor::Update() {
 
     if (rollRateTime <= 0.0f && input->GetRollDown() && character->attackEventTime == -1.0f) {
         character->Roll();
+        if (character->info) {
+            engine::EventLog::Emit("roll", {{"who", character->info->name}});
+        }
         if (ai) {
             ai->RollStart();
         }

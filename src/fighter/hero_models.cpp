@@ -232,10 +232,10 @@ GameObject& BuildHero(engine::World& w, int hero) {
         m->SetActive(false);
     }
 
-    model.gruntClip = engine::AudioClips::Get(look.female ? "grunt2" : "grunt1");
-    model.bloodClip = engine::AudioClips::Get("blood");
-    model.deathClips = {engine::AudioClips::Get("death1"), engine::AudioClips::Get("death2"),
-                        engine::AudioClips::Get("death3")};
+    model.gruntClip = engine::AudioClips::Get("grunt_" + std::to_string(1 + hero % 3));
+    model.bloodClip = engine::AudioClips::Get("blood_hit");
+    model.deathClips = {engine::AudioClips::Get("death_1"), engine::AudioClips::Get("death_2"),
+                        engine::AudioClips::Get("death_3")};
     return root;
 }
 

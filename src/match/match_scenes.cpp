@@ -127,9 +127,9 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
     gm.playerEnergyTemplate = engine::Resources::Load("PlayerEnergy");
     gm.stoneTemplate = engine::Resources::Load("Stone");
     gm.projectileTemplate = engine::Resources::Load("Projectile");
-    gm.energyClip = engine::AudioClips::Get("energy");
-    gm.itemClip = engine::AudioClips::Get("item");
-    gm.levelClip = engine::AudioClips::Get("level");
+    gm.energyClip = engine::AudioClips::Get("energy_pickup");
+    gm.itemClip = engine::AudioClips::Get("item_pickup");
+    gm.levelClip = engine::AudioClips::Get("level_up");
     gm.rageClip = engine::AudioClips::Get("rage");
     gm.maxPlayer = map.SettingInt("maxPlayer", gm.maxPlayer);
     gm.maxItem = map.SettingInt("maxItem", gm.maxItem);

@@ -114,7 +114,7 @@ GameObject& BuildProjectile(engine::World& w) {
     root.AddComponent<engine::AudioSource>();
     auto& projectile = root.AddComponent<ProjectileController>();
     projectile.impactClip = engine::AudioClips::Get("impact");
-    projectile.axeClip = engine::AudioClips::Get("axe");
+    projectile.axeClip = engine::AudioClips::Get("axe_throw");
     GameObject& head = w.CreateObject("Head", &root.transform());
     auto& spin = head.AddComponent<effects::Spinner>();
     spin.axis = engine::kRight;

@@ -1,0 +1,31 @@
+#include "platform/services/analytics.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/store/analytics_log.h"
+
+namespace engine {
+namespace {
+
+nlohmann::json Coins(std::string_view reason, std::string_view coinType, int32_t amount, int32_t balance) {
+    return {{"reason", reason}, {"coin", coinType}, {"amount", amount}, {"balance", balance}};
+}
+
+} // namespace
+
+// A refused write is logged by the store; analytics never change what the game does.
+void Analytics::LevelStart(std::string_view level) { AnalyticsLog::Append("level_start", {{"level", level}}); }
+
+void Analytics::LevelComplete(std::string_view level) { AnalyticsLog::Append("level_complete", {{"level", level}}); }
+
+void Analytics::CoinGain(std::string_view reason, std::string_view coinType, int32_t amount, int32_t balance) {
+    AnalyticsLog::Append("coin_gain", Coins(reason, coinType, amount, balance));
+}
+
+void Analytics::CoinLoss(std::string_view reason, std::string_view coinType, int32_t amount, int32_t balance) {
+    AnalyticsLog::Append("coin_loss", Coins(reason, coinType, amount, balance));
+}
+
+void Analytics::Event(std::string_view id) { AnalyticsLog::Append("event", {{"id", id}}); }
+
+} // namespace engine
