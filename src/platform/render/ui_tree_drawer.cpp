@@ -4,6 +4,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
 #include "platform/graphics/material.h"
+#include "platform/input/touch_control.h"
 #include "platform/render/ui_shapes.h"
 #include "platform/ui/bar.h"
 #include "platform/ui/button.h"
@@ -160,7 +161,9 @@ void Walk(ImDrawList& list, ImFont* font, const GameObject& go, const CanvasFram
         const UiRect r = rt->WorldRect();
         const ImVec2 a = frame.Min(r), b = frame.Max(r);
         const auto* image = go.GetComponent<Image>();
-        const bool liveImage = image && image->isActiveAndEnabled();
+        // An on-screen stick or button draws itself (touch controls drawer); its image only marks the spot.
+        const auto* control = go.GetComponent<TouchControl>();
+        const bool liveImage = image && image->isActiveAndEnabled() && !(control && control->isActiveAndEnabled());
         const auto* bar = go.GetComponent<Bar>();
         // A bar with its own fill image is drawn by its images; a bare one draws its track and fill here.
         if (bar && bar->isActiveAndEnabled() && !bar->fill) {
