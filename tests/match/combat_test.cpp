@@ -39,10 +39,8 @@ protected:
     }
     int Stones() const {
         int n = 0;
-        if (engine::GameObject* creator = world->Find("Creator")) {
-            for (engine::Transform* child : creator->transform().children()) {
-                n += child->gameObject().activeSelf() && child->gameObject().name.rfind("Stone", 0) == 0 ? 1 : 0;
-            }
+        for (engine::GameObject* root : world->roots()) {
+            n += root->activeSelf() && root->name.rfind("Stone", 0) == 0 ? 1 : 0;
         }
         return n;
     }

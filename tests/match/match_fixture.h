@@ -148,10 +148,15 @@ protected:
     }
     void Tap(const std::string& button) { input->Tap(button); }
 
-    /// Live objects of the pool's kind `T` (pooled instances sit under the pool's object).
+    /// Live objects with a `T` anywhere in the scene (pooled instances sit at the scene root while out).
     template <class T> std::vector<T*> Live() const {
-        engine::GameObject* creator = world->Find("Creator");
-        return creator ? creator->GetComponentsInChildren<T>() : std::vector<T*>{};
+        std::vector<T*> live;
+        for (engine::GameObject* root : world->roots()) {
+            for (T* c : root->GetComponentsInChildren<T>()) {
+                live.push_back(c);
+            }
+        }
+        return live;
     }
 
     std::unique_ptr<engine::World> world;
