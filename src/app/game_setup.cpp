@@ -1,5 +1,7 @@
 #include "app/game_setup.h"
 
+#include <cstdlib>
+
 #include "fighter/attack_hooks.h"
 #include "fighter/fighter_templates.h"
 #include "fighter/hero_models.h"
@@ -10,6 +12,7 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 #include "platform/map/map_data.h"
@@ -35,6 +38,10 @@ engine::LayerMatrix g_layers = engine::LayerMatrix::All();
 } // namespace
 
 SetupResult RegisterGame() {
+    // Diagnostic lines also go to a file when one is named.
+    if (const char* logFile = std::getenv("ARENA_LOG_FILE"); logFile && *logFile) {
+        engine::Log::SetFile(logFile);
+    }
     if (!engine::LayerMatrix::LoadFile(DataPath("physics_layers.json"), g_layers)) {
         return {false, DataPath("physics_layers.json") + ": not a valid layer matrix (see the log line above)"};
     }

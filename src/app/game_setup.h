@@ -15,6 +15,7 @@ struct SetupResult {
 
 /// Loads the data files (physics layers, localization terms, animation controllers) and registers every
 /// template, hero model, state hook and scene of the game. Call once per process before the first scene.
+/// The environment variable ARENA_LOG_FILE names a file that receives the diagnostic log too.
 SetupResult RegisterGame();
 
 /// The menu's default-writing step, for runs that go straight to a match while there is no menu: the hero

@@ -9,6 +9,13 @@
 
 namespace effects {
 
+// The instance goes with its scene, so no caller ever reaches a destroyed one.
+void CameraButton::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
 void CameraButton::Awake() {
     Instance = this;
     m_image = GetComponent<engine::Image>();

@@ -35,6 +35,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
 };
 

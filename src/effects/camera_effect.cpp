@@ -10,6 +10,13 @@
 
 namespace effects {
 
+// The instance goes with its scene, so no caller ever reaches a destroyed one.
+void CameraEffect::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
 void CameraEffect::Awake() { Instance = this; }
 
 void CameraEffect::Start() { StartRoutine("Warmup", Warmup()); }

@@ -174,7 +174,6 @@ void CharacterAnimator::Win(int32_t enemyLevel, int32_t enemyScore, const std::s
         if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
             screen->UpdateSurviver();
         }
-        engine::EventLog::Emit("survivors", {{"count", gm->surviverCount()}, {"fake", gm->fakePlayer}});
     }
     gm->UpdateLeaderboard();
     if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {

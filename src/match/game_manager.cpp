@@ -22,6 +22,13 @@ namespace match {
 
 using engine::Vec3;
 
+// The instance goes with its scene, so no caller ever reaches a destroyed one.
+void GameManager::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
 void GameManager::Awake() {
     Instance = this;
     if (!spawnArea) {

@@ -117,6 +117,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
 
 private:

@@ -103,7 +103,6 @@ void GameManager::UpdatePlayerSurvival() {
         screen->UpdateSurviver();
         screen->UpdateTime();
     }
-    engine::EventLog::Emit("survivors", {{"count", surviverCount()}, {"fake", fakePlayer}});
     if (playerCount + fakePlayer == 1 && !playerInfo->isDead) {
         StartRoutine("EndMatchRoutine", EndMatchRoutine());
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -95,18 +96,31 @@ int DistinctColours(const testing_png::Image& img, int x0, int y0, int x1, int y
     return int(colours.size());
 }
 
-int CountNear(const testing_png::Image& img, int x0, int y0, int x1, int y1, Rgb want, int tolerance) {
+/// Pixels in the box for which `test` holds.
+template <class Test> int Count(const testing_png::Image& img, int x0, int y0, int x1, int y1, Test test) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const Rgb c = At(img, x, y);
-            if (std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-                std::abs(c.b - want.b) <= tolerance) {
-                ++n;
-            }
+            n += test(At(img, x, y)) ? 1 : 0;
         }
     }
     return n;
+}
+
+bool Dark(Rgb c) {
+    return std::max({c.r, c.g, c.b}) < 90;
+}
+bool White(Rgb c) {
+    return std::min({c.r, c.g, c.b}) > 235;
+}
+bool Grass(Rgb c) {
+    return c.g > c.r + 20 && c.g > c.b + 20;
+}
+bool Gold(Rgb c) {
+    return c.r > 200 && c.g > 150 && c.b < 110;
+}
+bool Reddish(Rgb c) {
+    return c.r > c.g + 60 && c.r > c.b + 60;
 }
 
 TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
@@ -116,8 +130,12 @@ TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
         GTEST_SKIP() << why;
     }
     const fs::path shot = fs::temp_directory_path() / ("arena_shot_" + std::to_string(getpid()) + ".png");
-    const std::string command = "DISPLAY=" + x.display() + " LIBGL_ALWAYS_SOFTWARE=1 " + ARENA_BINARY +
-                                " --exit-after 3 --screenshot " + shot.string() + " 2>&1";
+    // A profile of the test's own, so the match never touches the person's records.
+    const fs::path profile = fs::temp_directory_path() / ("arena_profile_" + std::to_string(getpid()));
+    fs::create_directories(profile);
+    const std::string command = "ARENA_PROFILE_DIR=" + profile.string() + " DISPLAY=" + x.display() +
+                                " LIBGL_ALWAYS_SOFTWARE=1 " + ARENA_BINARY +
+                                " --mode arena --exit-after 3 --screenshot " + shot.string() + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -126,6 +144,7 @@ TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
         output += buffer;
     }
     const int status = pclose(pipe);
+    fs::remove_all(profile);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     ASSERT_NE(output.find("window: x11"), std::string::npos) << "the game did not open a window:\n" << output;
 
@@ -144,18 +163,19 @@ TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
     ASSERT_EQ(img.width, 1280);
     ASSERT_EQ(img.height, 720);
 
-    // The world: lit, shaded shapes give the middle of the screen many colours, and the ground is there
-    // (green fields on both sides of the player).
+    // The world: lit, shaded fighters and walls give the middle of the screen many colours, and most of
+    // the ground around the player is grass.
     EXPECT_GT(DistinctColours(img, 320, 180, 960, 600), 300);
-    const Rgb ground = At(img, 200, 400);
-    EXPECT_GT(ground.g, ground.r + 30) << "expected grass at (200, 400)";
-    EXPECT_GT(ground.g, ground.b + 30) << "expected grass at (200, 400)";
+    EXPECT_GT(Count(img, 540, 420, 900, 700, Grass), 360 * 280 / 3) << "expected grass around the player";
 
-    // The HUD: the energy bar's cyan and the dark panel behind it at the top left, white clock text
-    // at the top centre.
-    EXPECT_GT(CountNear(img, 90, 38, 340, 58, {60, 220, 255}, 2), 500);
-    EXPECT_GT(CountNear(img, 24, 20, 360, 76, {255, 200, 40}, 2), 300); // the level badge
-    EXPECT_GT(CountNear(img, 560, 15, 720, 70, {255, 255, 255}, 0), 100);
+    // The HUD over it, where the match screen puts it: the dark level badge with its gold number at the top
+    // left, the dark tracks of the energy and rage bars beside it, the white clock at the top centre and the
+    // attack button at the bottom right.
+    EXPECT_GT(Count(img, 20, 20, 100, 100, Dark), 2500) << "level badge";
+    EXPECT_GT(Count(img, 40, 35, 80, 85, Gold), 60) << "level number";
+    EXPECT_GT(Count(img, 118, 32, 415, 50, Dark), (415 - 118) * 18 * 8 / 10) << "bar tracks";
+    EXPECT_GT(Count(img, 560, 15, 720, 70, White), 100) << "clock";
+    EXPECT_GT(Count(img, 1060, 500, 1210, 650, Reddish), 3000) << "attack button";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
 #include "platform/render/window.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_hit_test.h"
 
 #include <SDL2/SDL.h>
 
@@ -120,6 +122,14 @@ bool MapMouse(Uint8 b, MouseButton& button) {
     }
 }
 
+// A press on a UI button clicks it at once, as the player expects from a tap; the press still reaches the
+// input devices, so the touch controls see it too.
+void ClickUi(Vec2 pixels) {
+    if (Button* button = HitTestButton(pixels)) {
+        button->Click();
+    }
+}
+
 float AxisValue(Sint16 raw) {
     return raw < 0 ? float(raw) / 32768.0f : float(raw) / 32767.0f;
 }
@@ -212,6 +222,9 @@ bool SdlInput::Handle(const SDL_Event& event) {
         if (event.button.which != SDL_TOUCH_MOUSEID && MapMouse(event.button.button, button)) {
             m_input.mouse().SetPosition(ToPixels(event.button.x, event.button.y));
             m_input.mouse().SetButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+            if (button == MouseButton::Left && event.type == SDL_MOUSEBUTTONDOWN) {
+                ClickUi(ToPixels(event.button.x, event.button.y));
+            }
         }
         return true;
     }
@@ -223,6 +236,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
         const int finger = int(event.tfinger.fingerId & 0x7FFFFFFF);
         if (event.type == SDL_FINGERDOWN) {
             m_input.touchscreen().Begin(finger, p);
+            ClickUi(p);
         } else if (event.type == SDL_FINGERMOTION) {
             m_input.touchscreen().Move(finger, p);
         } else {
