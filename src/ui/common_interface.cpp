@@ -62,6 +62,13 @@ void CommonInterface::Awake() {
     }
 }
 
+// The instance goes with its scene, so no fighter ever reaches a destroyed screen.
+void CommonInterface::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
 void CommonInterface::Start() {
     mask->SetActive(false);
     InitLevel(1, 0);

@@ -45,7 +45,7 @@ void SetGray(engine::GameObject& target, bool on, engine::Material& gray, engine
 /// widgets. Every widget field points into the screen's own hierarchy, which lives exactly as long as it.
 class CommonInterface : public engine::Component {
 public:
-    /// The match screen of the running scene; replaced by the next scene's.
+    /// The match screen of the running scene; none once its scene is gone.
     static inline CommonInterface* Instance = nullptr;
 
     engine::Popup* pauseRoot = nullptr;
@@ -150,6 +150,7 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void OpenEndScreen(const char* level);

@@ -1,6 +1,7 @@
 #include "hud_fixture.h"
 
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/graphics/material.h"
 #include "platform/services/leaderboard_service.h"
 #include "platform/ui/canvas_scaler.h"
@@ -144,6 +145,22 @@ TEST_F(HudTest, EveryLabelIsWordedInBothLanguages) {
         }
     }
     engine::Localization::SetLanguage(engine::Localization::kEnglish);
+}
+
+TEST_F(HudTest, ScreenFitsATabletAtStart) {
+    EXPECT_EQ(hud->cs->referenceResolution, engine::Vec2(1920, 1080)) << "a 16:9 phone keeps the layout's own";
+    engine::Screen::SetSize(1024, 768);
+    auto* tablet = BuildMatchScreen(world, MatchMode::Arena).GetComponent<CommonInterface>();
+    world.Step();
+    engine::Screen::SetSize(1280, 720);
+    EXPECT_EQ(tablet->cs->referenceResolution, engine::Vec2(2048, 1536));
+}
+
+TEST_F(HudTest, InstanceGoesWithTheScreen) {
+    world.Destroy(hud->gameObject());
+    world.Step();
+    EXPECT_EQ(CommonInterface::Instance, nullptr);
+    EXPECT_EQ(engine::Advertising::First().listenerCount(), 0) << "no event reaches a destroyed screen";
 }
 
 TEST_F(HudTest, RecordsButtonOpensThePlatformLeaderboard) {
