@@ -4,7 +4,6 @@
 #include "app/game_setup.h"
 #include "fighter/hero_models.h"
 #include "fighter/hero_rig.h"
-#include "frontend/profile.h"
 #include "match/game_manager.h"
 #include "match/player_info.h"
 #include "platform/camera/quality_settings.h"
@@ -79,11 +78,7 @@ bool PrepareMatch(const Options& options) {
     if (options.quality >= 0) {
         engine::QualitySettings::SetQualityLevel(options.quality);
     }
-    // Without the menu's hero list, the first hero is the one owned from the start.
-    std::vector<int32_t> roster(size_t(fighter::kHeroCount), 0);
-    roster[0] = 1;
-    frontend::Profile::WriteSettingsDefaults();
-    frontend::Profile::WriteDefaults(roster);
+    game::WriteProfileDefaults();
     return true;
 }
 

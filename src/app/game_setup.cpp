@@ -75,6 +75,8 @@ SetupResult RegisterGame() {
 }
 
 void WriteProfileDefaults() {
+    frontend::Profile::WriteSettingsDefaults();
+    // Without the menu's hero list, the first hero is the one owned from the start.
     std::vector<int32_t> roster(size_t(fighter::kHeroCount), 0);
     roster[0] = 1;
     match::ToolKit::list = frontend::Profile::WriteDefaults(roster).list;
