@@ -1,7 +1,5 @@
 #include "app/game_setup.h"
 
-#include <cstdlib>
-
 #include "fighter/attack_hooks.h"
 #include "fighter/fighter_templates.h"
 #include "fighter/hero_models.h"
@@ -18,13 +16,18 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/tween.h"
+#include "platform/services/advertising.h"
 #include "platform/text/localization.h"
 #include "ui/match_screen.h"
+
+#include <cstdlib>
 
 namespace game {
 namespace {
 
-std::string DataPath(const std::string& relative) { return std::string(ARENA_DATA_DIR) + "/" + relative; }
+std::string DataPath(const std::string& relative) {
+    return std::string(ARENA_DATA_DIR) + "/" + relative;
+}
 
 // Which physics layers touch, loaded once; every world's physics gets a copy.
 engine::LayerMatrix g_layers = engine::LayerMatrix::All();
@@ -74,6 +77,7 @@ void InstallSystems(engine::World& world) {
     world.AddSystem<engine::Animation>();
     engine::Audio::For(world);
     world.AddSystem<engine::Tweens>();
+    world.AddSystem<engine::AdvertSystem>();
 }
 
 } // namespace game

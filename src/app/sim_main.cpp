@@ -4,6 +4,7 @@
 #include "app/sim_summary.h"
 #include "bots/autopilot.h"
 #include "bots/character_ai.h"
+#include "bots/revive_chooser.h"
 #include "fighter/character_animator.h"
 #include "fighter/player_model.h"
 #include "match/game_manager.h"
@@ -19,6 +20,7 @@
 #include "platform/map/map_data.h"
 #include "platform/map/map_validation.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/services/advertising.h"
 
 #include <chrono>
 #include <cstdio>
@@ -148,7 +150,11 @@ int main(int argc, char** argv) {
         }
         if (options.player == app::SimPlayer::Auto) {
             world.AddSystem<bots::AutopilotDriver>(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
+            world.AddSystem<bots::ReviveChooser>();
         }
+        engine::Advertising::SetResult(options.ad == app::SimAd::Finished  ? engine::AdResult::Finished
+                                       : options.ad == app::SimAd::Skipped ? engine::AdResult::Skipped
+                                                                           : engine::AdResult::Failed);
         const char* scene = options.mode == app::SimMode::Arena ? "_Scene1" : "_Scene2";
         if (!engine::SceneManager::LoadScene(scene)) {
             std::fprintf(stderr, "arena-sim: the scene %s is not registered\n", scene);
