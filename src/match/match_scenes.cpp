@@ -42,6 +42,7 @@ MatchManagerHook g_hook = nullptr;
 
 void DefineMaterials() {
     engine::Materials::Get("ground").color = Vec4(0.55f, 0.78f, 0.42f, 1.0f);
+    engine::Materials::Get("meadow").color = Vec4(0.36f, 0.58f, 0.3f, 1.0f);
     engine::Materials::Get("wall").color = Vec4(0.86f, 0.74f, 0.58f, 1.0f);
     engine::Materials::Get("cover").color = Vec4(0.62f, 0.46f, 0.32f, 1.0f);
 }
@@ -59,6 +60,14 @@ void BuildStaticWorld(engine::World& w, const engine::MapData& map) {
     auto& r = surface.AddComponent<engine::MeshRenderer>();
     r.mesh = engine::PrimitiveKind::Plane;
     r.materials = {&engine::Materials::Get("ground")};
+
+    // Meadow beyond the walls, so the camera never looks into the void past the arena's edge.
+    GameObject& meadow = w.CreateObject("Meadow", &level.transform());
+    meadow.transform().localPosition = Vec3(map.groundCenter.x, map.groundHeight - 0.05f, map.groundCenter.y);
+    meadow.transform().localScale = Vec3(map.groundSize.x + 120.0f, 1.0f, map.groundSize.y + 120.0f);
+    auto& mr = meadow.AddComponent<engine::MeshRenderer>();
+    mr.mesh = engine::PrimitiveKind::Plane;
+    mr.materials = {&engine::Materials::Get("meadow")};
 
     for (const engine::MapObstacle& o : map.obstacles) {
         GameObject& block = w.CreateObject(o.lowCover ? "Cover" : "Wall", &level.transform());
@@ -125,8 +134,8 @@ void BuildCameraSwitch(engine::World& w, GameObject& screen, engine::Camera& cam
         text.fontSize = size;
         return go;
     };
-    cameraButton.topText = &label("Top", "Camera_Top", engine::Vec2(0.0f), 30);
-    cameraButton.followText = &label("Follow", "Camera_Follow", engine::Vec2(0.0f), 30);
+    cameraButton.topText = &label("Top", "Camera_Top", engine::Vec2(0.0f), 22);
+    cameraButton.followText = &label("Follow", "Camera_Follow", engine::Vec2(0.0f), 22);
     GameObject& hint = label("Hint", "Camera_Hint", engine::Vec2(-190.0f, 0.0f), 26);
     hint.GetComponent<engine::Text>()->color = Vec4(1.0f, 0.85f, 0.2f, 1.0f);
     hint.SetActive(false);
