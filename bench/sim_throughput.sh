@@ -16,7 +16,7 @@ run() {
     local label="$1"
     shift
     local last
-    # The idle player keeps every stress run as long as asked; the autopilot could end it early.
+    # The player is on the autopilot; a run ends early when its match ends, and the rate stays comparable.
     last="$("$sim" --quiet --seed 1 --seconds "$seconds" "$@" | tail -n 1)"
     python3 - "$label" "$last" <<'PY'
 import json, sys
@@ -27,7 +27,7 @@ print(f"{label:<28} {r['sim_seconds']:8.1f} s sim  {r['wall_seconds']:7.2f} s wa
 PY
 }
 
-run "arena, 6 fighters"     --mode arena --player idle
-run "arena, 50 bots"        --mode arena --player idle --bots 50
-run "arena, 100 bots"       --mode arena --player idle --bots 100
-run "survival, 6 fighters"  --mode survival --player idle
+run "arena, 6 fighters"     --mode arena --player auto
+run "arena, 50 bots"        --mode arena --player auto --bots 50
+run "arena, 100 bots"       --mode arena --player auto --bots 100
+run "survival, 6 fighters"  --mode survival --player auto

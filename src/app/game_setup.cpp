@@ -1,7 +1,5 @@
 #include "app/game_setup.h"
 
-#include <cstdlib>
-
 #include "fighter/attack_hooks.h"
 #include "fighter/fighter_templates.h"
 #include "fighter/hero_models.h"
@@ -24,6 +22,8 @@
 #include "platform/services/leaderboard_service.h"
 #include "platform/text/localization.h"
 #include "ui/match_screen.h"
+
+#include <cstdlib>
 
 namespace game {
 namespace {

@@ -4,6 +4,7 @@
 #include "app/sim_summary.h"
 #include "bots/autopilot.h"
 #include "bots/character_ai.h"
+#include "bots/revive_chooser.h"
 #include "fighter/character_animator.h"
 #include "fighter/player_model.h"
 #include "match/game_manager.h"
@@ -124,7 +125,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    engine::Advertising::SetResult(*engine::ParseAdResult(app::ToString(options.ad)));
     game::WriteProfileDefaults();
 
     app::SimResult result;
@@ -152,7 +152,11 @@ int main(int argc, char** argv) {
         }
         if (options.player == app::SimPlayer::Auto) {
             world.AddSystem<bots::AutopilotDriver>(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
+            world.AddSystem<bots::ReviveChooser>();
         }
+        engine::Advertising::SetResult(options.ad == app::SimAd::Finished  ? engine::AdResult::Finished
+                                       : options.ad == app::SimAd::Skipped ? engine::AdResult::Skipped
+                                                                           : engine::AdResult::Failed);
         const char* scene = options.mode == app::SimMode::Arena ? "_Scene1" : "_Scene2";
         if (!engine::SceneManager::LoadScene(scene)) {
             std::fprintf(stderr, "arena-sim: the scene %s is not registered\n", scene);

@@ -1,5 +1,6 @@
 #include "match/match_scenes.h"
 
+#include "effects/camera_button.h"
 #include "effects/camera_effect.h"
 #include "effects/music.h"
 #include "match/game_manager.h"
@@ -23,6 +24,11 @@
 #include "platform/scene/object_pool.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/text/localization.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "ui/match_screen.h"
 
 namespace match {
@@ -36,6 +42,7 @@ MatchManagerHook g_hook = nullptr;
 
 void DefineMaterials() {
     engine::Materials::Get("ground").color = Vec4(0.55f, 0.78f, 0.42f, 1.0f);
+    engine::Materials::Get("meadow").color = Vec4(0.36f, 0.58f, 0.3f, 1.0f);
     engine::Materials::Get("wall").color = Vec4(0.86f, 0.74f, 0.58f, 1.0f);
     engine::Materials::Get("cover").color = Vec4(0.62f, 0.46f, 0.32f, 1.0f);
 }
@@ -54,6 +61,14 @@ void BuildStaticWorld(engine::World& w, const engine::MapData& map) {
     r.mesh = engine::PrimitiveKind::Plane;
     r.materials = {&engine::Materials::Get("ground")};
 
+    // Meadow beyond the walls, so the camera never looks into the void past the arena's edge.
+    GameObject& meadow = w.CreateObject("Meadow", &level.transform());
+    meadow.transform().localPosition = Vec3(map.groundCenter.x, map.groundHeight - 0.05f, map.groundCenter.y);
+    meadow.transform().localScale = Vec3(map.groundSize.x + 120.0f, 1.0f, map.groundSize.y + 120.0f);
+    auto& mr = meadow.AddComponent<engine::MeshRenderer>();
+    mr.mesh = engine::PrimitiveKind::Plane;
+    mr.materials = {&engine::Materials::Get("meadow")};
+
     for (const engine::MapObstacle& o : map.obstacles) {
         GameObject& block = w.CreateObject(o.lowCover ? "Cover" : "Wall", &level.transform());
         block.SetLayer(engine::Layer::kStaticWorld);
@@ -67,7 +82,7 @@ void BuildStaticWorld(engine::World& w, const engine::MapData& map) {
     }
 }
 
-void BuildCamera(engine::World& w, const engine::MapData& map) {
+engine::Camera& BuildCamera(engine::World& w, const engine::MapData& map) {
     GameObject& go = w.CreateObject("Main Camera");
     auto& camera = go.AddComponent<engine::Camera>();
     camera.fieldOfView = 50.0f;
@@ -87,7 +102,44 @@ void BuildCamera(engine::World& w, const engine::MapData& map) {
     music.loop = true;
     music.volume = 0.35f;
     go.AddComponent<effects::Music>();
+    return camera;
 
+}
+
+// The on-screen camera switch, under the pause button: top-down or follow view.
+void BuildCameraSwitch(engine::World& w, GameObject& screen, engine::Camera& camera) {
+    GameObject& button = w.CreateObject("Camera Switch", &screen.transform());
+    auto& rect = button.AddComponent<engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = engine::Vec2(1.0f, 1.0f);
+    rect.pivot = engine::Vec2(1.0f, 1.0f);
+    rect.anchoredPosition = engine::Vec2(-40.0f, -170.0f);
+    rect.sizeDelta = engine::Vec2(110.0f, 110.0f);
+    auto& image = button.AddComponent<engine::Image>();
+    image.color = Vec4(0.15f, 0.18f, 0.24f, 0.85f);
+    auto& click = button.AddComponent<engine::Button>();
+    auto& cameraButton = button.AddComponent<effects::CameraButton>();
+    cameraButton.top = camera.GetComponent<engine::TopDownCamera>();
+    cameraButton.follow = camera.GetComponent<engine::FollowCamera>();
+    click.onClick.push_back([&cameraButton] { cameraButton.SwapCamera(); });
+
+    auto label = [&](const char* name, const char* term, engine::Vec2 offset, int size) -> GameObject& {
+        GameObject& go = w.CreateObject(name, &button.transform());
+        auto& r = go.AddComponent<engine::RectTransform>();
+        r.anchorMin = engine::Vec2(0.0f);
+        r.anchorMax = engine::Vec2(1.0f);
+        r.sizeDelta = engine::Vec2(0.0f);
+        r.anchoredPosition = offset;
+        auto& text = go.AddComponent<engine::Text>();
+        text.text = engine::Localization::Get(term);
+        text.fontSize = size;
+        return go;
+    };
+    cameraButton.topText = &label("Top", "Camera_Top", engine::Vec2(0.0f), 22);
+    cameraButton.followText = &label("Follow", "Camera_Follow", engine::Vec2(0.0f), 22);
+    GameObject& hint = label("Hint", "Camera_Hint", engine::Vec2(-190.0f, 0.0f), 26);
+    hint.GetComponent<engine::Text>()->color = Vec4(1.0f, 0.85f, 0.2f, 1.0f);
+    hint.SetActive(false);
+    cameraButton.hint = &hint;
 }
 
 void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
@@ -105,10 +157,11 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
     }
     DefineMaterials();
     BuildStaticWorld(w, map);
-    BuildCamera(w, map);
+    engine::Camera& camera = BuildCamera(w, map);
 
     w.CreateObject("Creator").AddComponent<engine::ObjectPool>("Creator");
-    ui::BuildMatchScreen(w, survival ? ui::MatchMode::Survival : ui::MatchMode::Arena);
+    GameObject& screen = ui::BuildMatchScreen(w, survival ? ui::MatchMode::Survival : ui::MatchMode::Arena);
+    BuildCameraSwitch(w, screen, camera);
 
     GameObject& area = w.CreateObject("SpawnArea");
     for (size_t i = 0; i < map.spawnPoints.size(); ++i) {
