@@ -157,6 +157,8 @@ private:
     /// The event log's line for a match end, with the stars and record mark as shown.
     void EmitMatchEnd(const char* mode, nlohmann::json fields) const;
     void PayReward(int32_t money, const char* reason);
+    /// Asks the second network for a rewarded video; `handler` 1 revives, 2 pays the triple reward.
+    void RequestVideo(const char* event, int handler);
     void OnVideoResult(int handler, engine::AdResult result);
     void TripleReward(const std::string& reason);
     void OnFirstNetworkEvent(engine::AdEvent event);

@@ -163,30 +163,25 @@ void CommonInterface::ShowInterstitial() {
 }
 
 void CommonInterface::ShowRewardedVideo1() {
-    if (!networkCheck()) {
-        return;
-    }
-    engine::Analytics::Event("rewarded_revive");
-    engine::Advertising::Second().Show("rewardedVideo",
-                                       [self = engine::Ref<CommonInterface>(this)](engine::AdResult r) {
-                                           if (CommonInterface* hud = self.Get()) {
-                                               hud->OnVideoResult(1, r);
-                                           }
-                                       });
-    mask->SetActive(true);
+    RequestVideo("rewarded_revive", 1);
 }
 
 void CommonInterface::ShowRewardedVideo2() {
+    RequestVideo("rewarded_money", 2);
+}
+
+void CommonInterface::RequestVideo(const char* event, int handler) {
     if (!networkCheck()) {
         return;
     }
-    engine::Analytics::Event("rewarded_money");
-    engine::Advertising::Second().Show("rewardedVideo",
-                                       [self = engine::Ref<CommonInterface>(this)](engine::AdResult r) {
-                                           if (CommonInterface* hud = self.Get()) {
-                                               hud->OnVideoResult(2, r);
-                                           }
-                                       });
+    engine::Analytics::Event(event);
+    // The answer may come after the screen is gone; the handle then reads as none.
+    auto onResult = [self = engine::Ref<CommonInterface>(this), handler](engine::AdResult r) {
+        if (CommonInterface* hud = self.Get()) {
+            hud->OnVideoResult(handler, r);
+        }
+    };
+    engine::Advertising::Second().Show("rewardedVideo", std::move(onResult));
     mask->SetActive(true);
 }
 
