@@ -5,8 +5,6 @@
 #include "platform/scene/template.h"
 #include "platform/services/advertising.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -154,8 +152,6 @@ protected:
 
 private:
     void OpenEndScreen(const char* level);
-    /// The event log's line for a match end, with the stars and record mark as shown.
-    void EmitMatchEnd(const char* mode, nlohmann::json fields) const;
     void PayReward(int32_t money, const char* reason);
     /// Asks the second network for a rewarded video; `handler` 1 revives, 2 pays the triple reward.
     void RequestVideo(const char* event, int handler);

@@ -38,15 +38,16 @@ void ShowStars(engine::GameObject& star2, engine::GameObject& star3, EndStars st
     star3.SetActive(stars.star3);
 }
 
-} // namespace
-
-void CommonInterface::EmitMatchEnd(const char* mode, nlohmann::json fields) const {
+// The event log's line for a match end, with the stars and record mark as shown.
+void EmitMatchEnd(const CommonInterface& hud, const char* mode, nlohmann::json fields) {
     fields["mode"] = mode;
-    fields["reward"] = reward;
-    fields["stars"] = 1 + int(star2->activeSelf()) + int(star3->activeSelf());
-    fields["best"] = best->activeSelf();
+    fields["reward"] = hud.reward;
+    fields["stars"] = 1 + int(hud.star2->activeSelf()) + int(hud.star3->activeSelf());
+    fields["best"] = hud.best->activeSelf();
     engine::EventLog::Emit("match_end", std::move(fields));
 }
+
+} // namespace
 
 void CommonInterface::OpenEndScreen(const char* level) {
     engine::Analytics::LevelComplete(level);
@@ -88,7 +89,7 @@ void CommonInterface::EndMatch(int score, int time, int kills, int level) {
     reward = MatchReward(score, level);
     PayReward(m, "Arena Match");
 
-    EmitMatchEnd("arena", {{"score", score}, {"time", time}, {"kills", kills}, {"level", level}});
+    EmitMatchEnd(*this, "arena", {{"score", score}, {"time", time}, {"kills", kills}, {"level", level}});
 
     EnsureStored("ads");
     AdCadence cadence = ArenaAdCadence(Read("ads"), adsPerGame);
@@ -126,7 +127,7 @@ void CommonInterface::EndMatchSurvival(int surviver, int score, int time, int ki
     reward = MatchReward(score, level);
     PayReward(m, "Survival Match");
 
-    EmitMatchEnd("survival",
+    EmitMatchEnd(*this, "survival",
                  {{"score", score}, {"time", time}, {"kills", kills}, {"level", level}, {"place", surviver}});
 
     EnsureStored("survival_time");
@@ -151,7 +152,7 @@ void CommonInterface::EndMatchOnline(int rank, int score, int kills, int level) 
     endKills->text = std::to_string(kills);
     reward = OnlineReward(score);
     PayReward(Read("money"), "PvP Match");
-    EmitMatchEnd("pvp", {{"score", score}, {"kills", kills}, {"level", level}, {"rank", shown}});
+    EmitMatchEnd(*this, "pvp", {{"score", score}, {"kills", kills}, {"level", level}, {"rank", shown}});
     if (score > 100) {
         match::ToolKit::willPlayAds = true;
     }

@@ -2,6 +2,7 @@
 
 #include "match/player_info.h"
 #include "match/tool_kit.h"
+#include "platform/core/event_log.h"
 #include "platform/services/advertising.h"
 #include "platform/store/analytics_log.h"
 #include "platform/store/secure_store.h"
@@ -65,7 +66,18 @@ using SurvivalEndTest = EndFixture<MatchMode::Survival>;
 using OnlineEndTest = EndFixture<MatchMode::Online>;
 
 TEST_F(ArenaEndTest, FirstMatchBeatsTheEmptyRecords) {
+    nlohmann::json logged;
+    engine::EventLog::SetObserver([&](const nlohmann::json& e) {
+        if (e.value("ev", "") == "match_end") {
+            logged = e;
+        }
+    });
     hud->EndMatch(300, 75, 4, 4);
+    engine::EventLog::SetObserver(nullptr);
+    EXPECT_EQ(logged.value("stars", 0), 3);
+    EXPECT_EQ(logged.value("best", false), true);
+    EXPECT_EQ(logged.value("reward", 0), 95);
+    EXPECT_EQ(logged.value("time", 0), 75);
     EXPECT_TRUE(hud->endRoot->isOpen());
     EXPECT_TRUE(Shown(hud->star2) && Shown(hud->star3) && Shown(hud->best));
     EXPECT_EQ(Stored("highscore"), 300);
