@@ -106,14 +106,14 @@ engine::Camera& BuildCamera(engine::World& w, const engine::MapData& map) {
 
 }
 
-// The on-screen camera switch, under the pause button: top-down or follow view.
+// The on-screen camera switch, left of the pause button: top-down or follow view.
 void BuildCameraSwitch(engine::World& w, GameObject& screen, engine::Camera& camera) {
     GameObject& button = w.CreateObject("Camera Switch", &screen.transform());
     auto& rect = button.AddComponent<engine::RectTransform>();
     rect.anchorMin = rect.anchorMax = engine::Vec2(1.0f, 1.0f);
     rect.pivot = engine::Vec2(1.0f, 1.0f);
-    rect.anchoredPosition = engine::Vec2(-40.0f, -170.0f);
-    rect.sizeDelta = engine::Vec2(110.0f, 110.0f);
+    rect.anchoredPosition = engine::Vec2(-250.0f, -30.0f);
+    rect.sizeDelta = engine::Vec2(110.0f, 90.0f);
     auto& image = button.AddComponent<engine::Image>();
     image.color = Vec4(0.15f, 0.18f, 0.24f, 0.85f);
     auto& click = button.AddComponent<engine::Button>();

@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/scene/object_pool.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/client_hud.h"
 #include "ui/common_interface.h"
@@ -37,6 +38,12 @@ void CommonInterface::InitLeaderboard() {
         row->score->text = "--";
         go.transform().SetParent(&leaderboardRoot->transform(), false);
         go.transform().localScale = engine::Vec3(1.0f);
+        // Rows stack down from the top of the board, one row height apart.
+        if (auto* rect = go.GetComponent<engine::RectTransform>()) {
+            rect->anchorMin = rect->anchorMax = engine::Vec2(0.5f, 1.0f);
+            rect->pivot = engine::Vec2(0.5f, 1.0f);
+            rect->anchoredPosition = engine::Vec2(0.0f, -float(i - 1) * rect->sizeDelta.y);
+        }
         list->push_back(row);
     }
     playerRank->text.clear();

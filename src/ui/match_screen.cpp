@@ -99,7 +99,7 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
                  {.anchor = {0, 1}, .pivot = {0, 1}, .position = {float(i) * 86.0f, -136}, .size = {76, 60}});
         Paint(slot, kSlot, "rounded");
         GameObject& icon = Fill(w, slot.transform(), "Icon");
-        Paint(icon, kWhite, "rounded");
+        Paint(icon, kGold, "axe");
         icons.push_back(&icon);
     }
 

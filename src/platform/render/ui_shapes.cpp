@@ -57,6 +57,15 @@ void DrawSprite(ImDrawList& list, std::string_view sprite, ImVec2 a, ImVec2 b, I
     if (sprite == "circle") {
         const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
         list.AddCircleFilled({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, r, color, std::clamp(int(r * 0.6f), 12, 64));
+    } else if (sprite == "axe") {
+        // A hatchet in the sprite's colour: a slanted handle and a blade at its head.
+        const float w = b.x - a.x;
+        const float h = b.y - a.y;
+        const ImVec2 foot{a.x + w * 0.3f, a.y + h * 0.92f};
+        const ImVec2 head{a.x + w * 0.62f, a.y + h * 0.12f};
+        list.AddLine(foot, head, color, std::min(w, h) * 0.12f);
+        list.AddQuadFilled({head.x - w * 0.04f, head.y + h * 0.02f}, {head.x + w * 0.3f, head.y - h * 0.02f},
+                           {head.x + w * 0.26f, head.y + h * 0.38f}, {head.x - w * 0.1f, head.y + h * 0.26f}, color);
     } else if (sprite == "bar_fill") {
         list.AddRectFilled(a, b, color, std::min(b.x - a.x, b.y - a.y) * 0.5f);
     } else {
