@@ -267,6 +267,24 @@ void CharacterAI::FetchItem() {
     }
 }
 
+// The attacking moves' second half: close in on the target, or keep walking to a pickup, or wander to a
+// random orb once the walk is (almost) over.
+void CharacterAI::ChaseOrWander(float keepWalking) {
+    if (engine::GameObject* target = attackTarget.Get()) {
+        if (RemainingDistance() < 2.5f) {
+            SlowMove();
+        } else {
+            SetDestination(target->transform().position());
+        }
+        return;
+    }
+    if ((PickupValid(itemTarget) || PickupValid(energyTarget)) && RemainingDistance() >= keepWalking) {
+        return;
+    }
+    attackTarget = nullptr;
+    WanderToRandomOrb(match::GameManager::Instance->aiRange + 5.0f);
+}
+
 void CharacterAI::AttackingMove() {
     const float range = match::GameManager::Instance->aiRange;
     if (character->bullet > 0 || character->isRage) {
@@ -276,19 +294,7 @@ void CharacterAI::AttackingMove() {
     } else {
         FetchItem();
     }
-    if (engine::GameObject* target = attackTarget.Get()) {
-        if (RemainingDistance() < 2.5f) {
-            SlowMove();
-        } else {
-            SetDestination(target->transform().position());
-        }
-        return;
-    }
-    if ((PickupValid(itemTarget) || PickupValid(energyTarget)) && RemainingDistance() >= 1.5f) {
-        return;
-    }
-    attackTarget = nullptr;
-    WanderToRandomOrb(range + 5.0f);
+    ChaseOrWander(1.5f);
 }
 
 void CharacterAI::AttackingMove2() {
@@ -312,19 +318,7 @@ void CharacterAI::AttackingMove2() {
     } else {
         FetchItem();
     }
-    if (engine::GameObject* target = attackTarget.Get()) {
-        if (RemainingDistance() < 2.5f) {
-            SlowMove();
-        } else {
-            SetDestination(target->transform().position());
-        }
-        return;
-    }
-    if ((PickupValid(itemTarget) || PickupValid(energyTarget)) && RemainingDistance() >= 0.5f) {
-        return;
-    }
-    attackTarget = nullptr;
-    WanderToRandomOrb(range + 5.0f);
+    ChaseOrWander(0.5f);
 }
 
 void CharacterAI::DefendingMove() {

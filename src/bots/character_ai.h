@@ -69,6 +69,7 @@ private:
     void WakeUp();
     void AttackingMove();
     void AttackingMove2();
+    void ChaseOrWander(float keepWalking);
     void DefendingMove();
     void SlowMove();
     bool AttackTargetValid() const;

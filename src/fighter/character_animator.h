@@ -146,6 +146,7 @@ private:
     void PlayEnergySound(bool up);
     void EnableMovementBody(bool on);
     engine::GameObject* HitMarker(int32_t part) const;
+    void Fall(int32_t anim, int32_t part, bool agentStops);
     bool OnlineHost() const;
     bool OnlineNotHost() const;
     void Send(std::string_view method, engine::RpcTarget target, std::initializer_list<engine::NetValue> args);

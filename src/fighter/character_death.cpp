@@ -47,6 +47,29 @@ engine::GameObject* CharacterAnimator::HitMarker(int32_t part) const {
     }
 }
 
+// The victim goes down: the hit marker of the struck part, the death animation, the movement body off
+// (the local player's screen shakes) and the motor stopped. `agentStops`: the navigation agent stops
+// driving the fighter too.
+void CharacterAnimator::Fall(int32_t anim, int32_t part, bool agentStops) {
+    item = HitMarker(part);
+    model->animator->CrossFade("Dead" + std::to_string(anim), 0.1f, 0);
+    model->animator->SetLayerWeight(1, 0.0f);
+    if (!isPlayer || isBot) {
+        EnableMovementBody(false);
+        engine::NavMeshAgent* agent = input->agent();
+        if (agentStops && agent) {
+            agent->updatePosition = false;
+            agent->updateRotation = false;
+        }
+    } else {
+        controller->SetEnabled(false);
+        if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {
+            effect->Shake();
+        }
+    }
+    motor->SetEnabled(false);
+}
+
 void CharacterAnimator::ApplyDamage(CharacterAnimator& attacker, float dir, float height, Vec3 fwd) {
     int32_t anim = 0;
     int32_t part = 0;
@@ -68,24 +91,7 @@ void CharacterAnimator::ApplyDamage(CharacterAnimator& attacker, float dir, floa
                                         {"killer_kills", attacker.info->kills},
                                         {"victim_score", credited}});
     }
-    item = HitMarker(part);
-    model->animator->CrossFade("Dead" + std::to_string(anim), 0.1f, 0);
-    model->animator->SetLayerWeight(1, 0.0f);
-
-    engine::NavMeshAgent* agent = input->agent();
-    if (!isPlayer || isBot) {
-        EnableMovementBody(false);
-        if ((!online || isPlayer) && agent) {
-            agent->updatePosition = false;
-            agent->updateRotation = false;
-        }
-    } else {
-        controller->SetEnabled(false);
-        if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {
-            effect->Shake();
-        }
-    }
-    motor->SetEnabled(false);
+    Fall(anim, part, !online || isPlayer);
     body->SetActive(false);
     match::GameManager::Instance->SpawnPlayerEnergy(xform->position() + engine::kUp * height,
                                                     engine::LookRotation(fwd, engine::kUp), 3);
@@ -105,23 +111,7 @@ void CharacterAnimator::DamageOnline(int32_t anim, int32_t part, int32_t score, 
     info->score = score;
     info->kills = kills;
     gm->UpdateLeaderboard();
-    item = HitMarker(part);
-    model->animator->CrossFade("Dead" + std::to_string(anim), 0.1f, 0);
-    model->animator->SetLayerWeight(1, 0.0f);
-    engine::NavMeshAgent* agent = input->agent();
-    if (!isPlayer || isBot) {
-        EnableMovementBody(false);
-        if (isPlayer && isBot && agent) {
-            agent->updatePosition = false;
-            agent->updateRotation = false;
-        }
-    } else {
-        controller->SetEnabled(false);
-        if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {
-            effect->Shake();
-        }
-    }
-    motor->SetEnabled(false);
+    Fall(anim, part, isPlayer);
     item->SetActive(true);
     SetEnabled(false);
     StartRoutine("DeadRoutine", DeadRoutine());
