@@ -216,9 +216,10 @@ int RunWindowed(const Options& options) {
         return 1;
     }
     InputSystem& inputSystem = InputSystem::Of(world);
-    render.AddUiDrawer([](ImGuiLayer& ui) { DrawUiTree(ui.drawList(), ui.font()); });
     render.AddUiDrawer(
         [&inputSystem, &world](ImGuiLayer& ui) { DrawTouchControls(ui.drawList(), inputSystem.touchKit(), world); });
+    // After the controls, so the pause and end windows dim them like the rest of the match.
+    render.AddUiDrawer([](ImGuiLayer& ui) { DrawUiTree(ui.drawList(), ui.font()); });
     render.AddUiDrawer(DrawFade);
     SdlInput input(inputSystem, *window);
     InstallSound(world);
