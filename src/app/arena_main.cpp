@@ -22,6 +22,7 @@
 
 #if ARENA_HAS_WINDOW
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/png_writer.h"
@@ -31,6 +32,8 @@
 #include "platform/render/touch_controls_drawer.h"
 #include "platform/render/ui_tree_drawer.h"
 #include "platform/render/window.h"
+#include "platform/ui/popup.h"
+#include "ui/common_interface.h"
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
@@ -176,6 +179,19 @@ void DrawFade(ImGuiLayer& ui) {
                                 ImGui::ColorConvertFloat4ToU32({c.x, c.y, c.z, c.w}));
 }
 
+// Escape ("Cancel") opens the match's pause window and closes it again, as its on-screen button does.
+void TogglePauseOnCancel() {
+    ui::CommonInterface* hud = ui::CommonInterface::Instance;
+    if (!hud || !hud->pauseRoot || !Input::GetButtonDown("Cancel")) {
+        return;
+    }
+    if (hud->pauseRoot->isOpen()) {
+        hud->ResumePause();
+    } else {
+        hud->StartPause();
+    }
+}
+
 int RunWindowed(const Options& options) {
     std::string error;
     std::unique_ptr<Window> window = Window::Open(WindowDef{}, error);
@@ -195,9 +211,10 @@ int RunWindowed(const Options& options) {
         return 1;
     }
     InputSystem& inputSystem = InputSystem::Of(world);
-    render.AddUiDrawer([](ImGuiLayer& ui) { DrawUiTree(ui.drawList(), ui.font()); });
     render.AddUiDrawer(
         [&inputSystem, &world](ImGuiLayer& ui) { DrawTouchControls(ui.drawList(), inputSystem.touchKit(), world); });
+    // After the controls, so the pause and end windows dim them like the rest of the match.
+    render.AddUiDrawer([](ImGuiLayer& ui) { DrawUiTree(ui.drawList(), ui.font()); });
     render.AddUiDrawer(DrawFade);
     SdlInput input(inputSystem, *window);
     InstallSound(world);
@@ -240,6 +257,7 @@ int RunWindowed(const Options& options) {
             finishing = true;
         }
         world.Step(float(dt));
+        TogglePauseOnCancel();
     }
 
     if (!options.screenshot.empty()) {

@@ -23,7 +23,9 @@ void RenderSystem::Draw() {
     Camera* camera = Camera::main();
     if (camera) {
         m_queue.Build(camera->transform().position(), time);
-        m_passes.Begin(ReadScreenEffects(*camera), width, height);
+        const ScreenEffects effects = ReadScreenEffects(*camera);
+        m_scene.grade = effects.grade();
+        m_passes.Begin(effects, width, height);
         m_scene.Render(*camera, m_queue, width, height);
         m_passes.End();
     } else {

@@ -55,6 +55,11 @@ uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCameraPos;
+uniform vec2 uGrade; // saturation, contrast: see ColorGrade
+vec3 Grade(vec3 c) {
+    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x);
+    return (c - 0.5) * uGrade.y + 0.5;
+}
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -69,7 +74,7 @@ void main() {
     vec3 c = base * (ambient + uLightColor * wrap * wrap);
     float fresnel = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
     c += vRim * fresnel + vEmission;
-    fragColor = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), vColor.a);
+    fragColor = vec4(clamp(Grade(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2))), 0.0, 1.0), vColor.a);
 }
 )";
 
@@ -91,10 +96,15 @@ void main() {
 const char* kShadowFs = R"(#version 330 core
 in vec2 vCorner;
 flat in vec4 vColor;
+uniform vec2 uGrade; // saturation, contrast: see ColorGrade
+vec3 Grade(vec3 c) {
+    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x);
+    return (c - 0.5) * uGrade.y + 0.5;
+}
 out vec4 fragColor;
 void main() {
     float d = length(vCorner);
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 1.0, d)));
+    fragColor = vec4(clamp(Grade(vColor.rgb), 0.0, 1.0), vColor.a * (1.0 - smoothstep(0.25, 1.0, d)));
 }
 )";
 
@@ -115,13 +125,17 @@ void main() {
 }
 )";
 
+// Glows are added, so they take only the grade's scaling; its offset is already in what they land on.
 const char* kGlowFs = R"(#version 330 core
 in vec2 vCorner;
 flat in vec3 vColor;
+uniform vec2 uGrade;
 out vec4 fragColor;
 void main() {
     float f = max(0.0, 1.0 - length(vCorner));
-    fragColor = vec4(vColor * f * f * 0.8, 1.0);
+    vec3 c = vColor * f * f * 0.8;
+    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x) * uGrade.y;
+    fragColor = vec4(max(c, vec3(0.0)), 1.0);
 }
 )";
 
@@ -218,7 +232,7 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     glEnable(GL_SCISSOR_TEST);
     glScissor(GLint(r.x * float(width)), GLint(r.y * float(height)), GLsizei(r.z * float(width)),
               GLsizei(r.w * float(height)));
-    const Vec3 bg = glm::pow(Vec3(camera.backgroundColor), Vec3(1.0f / 2.2f));
+    const Vec3 bg = glm::clamp(grade.Apply(glm::pow(Vec3(camera.backgroundColor), Vec3(1.0f / 2.2f))), 0.0f, 1.0f);
     glClearColor(bg.x, bg.y, bg.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -247,6 +261,7 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     glUniform3fv(glGetUniformLocation(m_meshProgram, "uSky"), 1, glm::value_ptr(lighting.skyAmbient));
     glUniform3fv(glGetUniformLocation(m_meshProgram, "uGround"), 1, glm::value_ptr(lighting.groundAmbient));
     glUniform3fv(glGetUniformLocation(m_meshProgram, "uCameraPos"), 1, glm::value_ptr(eye));
+    glUniform2f(glGetUniformLocation(m_meshProgram, "uGrade"), grade.saturation, grade.contrast);
 
     const auto& instances = queue.instances();
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
@@ -267,10 +282,11 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     }
 
     // Everything that blends: shadows over the ground, then see-through shapes, then glows added last.
-    std::vector<SpriteInstance> sprites = queue.shadows();
-    sprites.insert(sprites.end(), queue.glows().begin(), queue.glows().end());
+    m_sprites.assign(queue.shadows().begin(), queue.shadows().end());
+    m_sprites.insert(m_sprites.end(), queue.glows().begin(), queue.glows().end());
     glBindBuffer(GL_ARRAY_BUFFER, m_spriteBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * sizeof(SpriteInstance)), sprites.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_sprites.size() * sizeof(SpriteInstance)), m_sprites.data(),
+                 GL_STREAM_DRAW);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -308,6 +324,7 @@ void SceneRenderer::DrawSprites(GLuint program, size_t first, size_t count, cons
     const Vec3 up = camera.transform().up();
     glUniform3fv(glGetUniformLocation(program, "uCamRight"), 1, glm::value_ptr(right));
     glUniform3fv(glGetUniformLocation(program, "uCamUp"), 1, glm::value_ptr(up));
+    glUniform2f(glGetUniformLocation(program, "uGrade"), grade.saturation, grade.contrast);
     glBindVertexArray(m_spriteVao);
     PointSpriteAttributes(first);
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, GLsizei(count));

@@ -2,6 +2,7 @@
 
 #include "platform/core/math.h"
 #include "platform/graphics/render_queue.h"
+#include "platform/render/color_grade.h"
 #include "platform/render/gl.h"
 
 #include <array>
@@ -37,6 +38,8 @@ public:
     void Render(const Camera& camera, const RenderQueue& queue, int width, int height);
 
     SceneLighting lighting;
+    /// Saturation and contrast applied to everything drawn, background included; set before each Render.
+    ColorGrade grade;
 
     /// Draw calls issued by the last Render.
     int drawCalls() const { return m_drawCalls; }

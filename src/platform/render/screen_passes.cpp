@@ -3,6 +3,7 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/color_flash.h"
 #include "platform/camera/image_enhancement.h"
+#include "platform/camera/quality_settings.h"
 #include "platform/camera/radial_blur.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -23,18 +24,15 @@ void main() {
 }
 )";
 
+// Blur or sharpening from the offscreen copy; the copy is already graded, and grading commutes with both.
 const char* kFs = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uTexel;
 uniform int uBlur;
 uniform vec2 uBlurCenter;
 uniform float uBlurStrength;
 uniform int uBlurSamples;
-uniform int uFlash;
-uniform vec4 uFlashColor;
-uniform int uEnhance;
-uniform vec4 uEnhanceParams; // saturation, contrast, sharpness, vignette
+uniform float uSharpness;
 out vec4 fragColor;
 void main() {
     vec3 c;
@@ -47,27 +45,37 @@ void main() {
         }
         c /= float(uBlurSamples);
     } else {
-        c = texture(uScene, vUv).rgb;
+        // Whole texels: fetches skip the filtering that software rendering pays for on every tap.
+        ivec2 p = ivec2(gl_FragCoord.xy);
+        ivec2 last = textureSize(uScene, 0) - 1;
+        c = texelFetch(uScene, p, 0).rgb;
+        vec3 n = texelFetch(uScene, min(p + ivec2(1, 0), last), 0).rgb
+               + texelFetch(uScene, max(p - ivec2(1, 0), ivec2(0)), 0).rgb
+               + texelFetch(uScene, min(p + ivec2(0, 1), last), 0).rgb
+               + texelFetch(uScene, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
+        c += (c - n * 0.25) * uSharpness;
     }
-    // Sharpening a blurred frame only brings back fringes, and the taps are the costly part.
-    if (uEnhance != 0 && uBlur == 0 && uEnhanceParams.z > 0.0) {
-        vec3 n = texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb + texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb
-               + texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb + texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb;
-        c += (c - n * 0.25) * uEnhanceParams.z;
-    }
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+// Flash then vignette over the screen in one blend (ONE, SRC_ALPHA): dst * (1 - a) * v + flash * a * v.
+const char* kOverlayFs = R"(#version 330 core
+in vec2 vUv;
+uniform int uFlash;
+uniform vec4 uFlashColor; // graded rgb, cover
+uniform float uVignette;
+out vec4 fragColor;
+void main() {
+    float a = 0.0;
     if (uFlash != 0) {
         // Strongest at the edges so the fighter in the middle stays readable.
         float edge = smoothstep(0.2, 0.75, length(vUv - 0.5));
-        c = mix(c, uFlashColor.rgb, clamp(uFlashColor.a * (0.4 + edge), 0.0, 1.0));
+        a = clamp(uFlashColor.a * (0.4 + edge), 0.0, 1.0);
     }
-    if (uEnhance != 0) {
-        float luma = dot(c, vec3(0.299, 0.587, 0.114));
-        c = mix(vec3(luma), c, uEnhanceParams.x);
-        c = (c - 0.5) * uEnhanceParams.y + 0.5;
-        vec2 d = vUv - 0.5;
-        c *= 1.0 - uEnhanceParams.w * smoothstep(0.1, 0.5, dot(d, d));
-    }
-    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+    vec2 d = vUv - 0.5;
+    float v = 1.0 - uVignette * smoothstep(0.1, 0.5, dot(d, d));
+    fragColor = vec4(clamp(uFlashColor.rgb, 0.0, 1.0) * a * v, (1.0 - a) * v);
 }
 )";
 
@@ -92,6 +100,7 @@ ScreenEffects ReadScreenEffects(const Camera& camera) {
         e.contrast = enhance->contrast;
         e.sharpness = std::clamp(enhance->sharpness, 0.0f, 1.0f);
         e.vignette = std::clamp(enhance->vignette, 0.0f, 1.0f);
+        e.sharpen = e.sharpness > 0.0f && !e.radialBlur && QualitySettings::GetQualityLevel() >= kSharpenQuality;
     }
     return e;
 }
@@ -102,12 +111,14 @@ ScreenPasses::~ScreenPasses() {
     glDeleteRenderbuffers(1, &m_depth);
     glDeleteVertexArrays(1, &m_vao);
     glDeleteProgram(m_program);
+    glDeleteProgram(m_overlayProgram);
 }
 
 bool ScreenPasses::Init() {
     m_program = BuildProgram("screen passes", kVs, kFs);
+    m_overlayProgram = BuildProgram("screen overlay", kVs, kOverlayFs);
     glGenVertexArrays(1, &m_vao);
-    return m_program != 0;
+    return m_program != 0 && m_overlayProgram != 0;
 }
 
 void ScreenPasses::Resize(int width, int height) {
@@ -143,7 +154,9 @@ void ScreenPasses::Resize(int width, int height) {
 
 void ScreenPasses::Begin(const ScreenEffects& effects, int width, int height) {
     m_effects = effects;
-    m_active = m_program && effects.any() && width > 0 && height > 0;
+    m_frameWidth = width;
+    m_frameHeight = height;
+    m_active = m_program && effects.offscreen() && width > 0 && height > 0;
     if (m_active) {
         Resize(width, height);
         m_active = m_program != 0;
@@ -152,31 +165,48 @@ void ScreenPasses::Begin(const ScreenEffects& effects, int width, int height) {
 }
 
 void ScreenPasses::End() {
-    if (!m_active) {
-        return;
+    if (m_active) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, m_width, m_height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(m_program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_color);
+        const ScreenEffects& e = m_effects;
+        glUniform1i(glGetUniformLocation(m_program, "uScene"), 0);
+        glUniform1i(glGetUniformLocation(m_program, "uBlur"), e.radialBlur);
+        glUniform2f(glGetUniformLocation(m_program, "uBlurCenter"), e.blurCenter.x, e.blurCenter.y);
+        glUniform1f(glGetUniformLocation(m_program, "uBlurStrength"), e.blurStrength);
+        glUniform1i(glGetUniformLocation(m_program, "uBlurSamples"), e.blurSamples);
+        glUniform1f(glGetUniformLocation(m_program, "uSharpness"), e.sharpen ? e.sharpness : 0.0f);
+        glBindVertexArray(m_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, m_width, m_height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(m_program);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_color);
+    if (m_overlayProgram && m_effects.overlay() && m_frameWidth > 0 && m_frameHeight > 0) {
+        DrawOverlay();
+    }
+}
+
+void ScreenPasses::DrawOverlay() {
     const ScreenEffects& e = m_effects;
-    glUniform1i(glGetUniformLocation(m_program, "uScene"), 0);
-    glUniform2f(glGetUniformLocation(m_program, "uTexel"), 1.0f / float(m_width), 1.0f / float(m_height));
-    glUniform1i(glGetUniformLocation(m_program, "uBlur"), e.radialBlur);
-    glUniform2f(glGetUniformLocation(m_program, "uBlurCenter"), e.blurCenter.x, e.blurCenter.y);
-    glUniform1f(glGetUniformLocation(m_program, "uBlurStrength"), e.blurStrength);
-    glUniform1i(glGetUniformLocation(m_program, "uBlurSamples"), e.blurSamples);
-    glUniform1i(glGetUniformLocation(m_program, "uFlash"), e.colorFlash);
-    glUniform4f(glGetUniformLocation(m_program, "uFlashColor"), e.flashColor.x, e.flashColor.y, e.flashColor.z,
-                e.flashColor.w);
-    glUniform1i(glGetUniformLocation(m_program, "uEnhance"), e.enhance);
-    glUniform4f(glGetUniformLocation(m_program, "uEnhanceParams"), e.saturation, e.contrast, e.sharpness, e.vignette);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_frameWidth, m_frameHeight);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUseProgram(m_overlayProgram);
+    // The flash colour is graded like everything the scene drew, so the blend matches grading the result.
+    const Vec3 flash = e.grade().Apply(Vec3(e.flashColor));
+    glUniform1i(glGetUniformLocation(m_overlayProgram, "uFlash"), e.colorFlash);
+    glUniform4f(glGetUniformLocation(m_overlayProgram, "uFlashColor"), flash.x, flash.y, flash.z, e.flashColor.w);
+    glUniform1f(glGetUniformLocation(m_overlayProgram, "uVignette"), e.enhance ? e.vignette : 0.0f);
     glBindVertexArray(m_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDisable(GL_BLEND);
 }
 
 } // namespace engine

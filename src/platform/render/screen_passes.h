@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/math.h"
+#include "platform/render/color_grade.h"
 #include "platform/render/gl.h"
 
 namespace engine {
@@ -22,16 +23,30 @@ struct ScreenEffects {
     float contrast = 1.08f;   ///< 1: unchanged
     float sharpness = 0.4f;   ///< 0: none, to 1
     float vignette = 0.2f;    ///< 0: none, to 1
+    /// Sharpening is on: enhancement with some sharpness, no blur, and a quality level of at least
+    /// kSharpenQuality (it needs the offscreen copy of the frame).
+    bool sharpen = false;
 
-    bool any() const { return radialBlur || colorFlash || enhance; }
+    /// The scene must be drawn offscreen: blur and sharpening read neighbouring pixels.
+    bool offscreen() const { return radialBlur || sharpen; }
+    /// Something is laid over the finished scene: the flash or the vignette.
+    bool overlay() const { return colorFlash || (enhance && vignette > 0.0f); }
+    /// The enhancement's saturation and contrast, which the scene shaders apply as they draw.
+    ColorGrade grade() const { return enhance ? ColorGrade{saturation, contrast} : ColorGrade{}; }
 };
 
-/// The filters enabled on the camera's object (RadialBlur, ColorFlash, ImageEnhancement).
+/// The lowest quality level that sharpens. Under software rendering the offscreen copy alone costs about
+/// as much as the whole scene, so the default level keeps the frame on screen and only grades it.
+constexpr int kSharpenQuality = 3;
+
+/// The filters enabled on the camera's object (RadialBlur, ColorFlash, ImageEnhancement), at the current
+/// quality level.
 ScreenEffects ReadScreenEffects(const Camera& camera);
 
-/// The chain of screen passes. When a frame has any filter on, the scene is drawn into an offscreen
-/// target and one full-screen pass applies blur, then flash, then enhancement on the way to the screen;
-/// otherwise the scene goes straight to the screen and the chain costs nothing.
+/// The screen passes. Only blur and sharpening need the scene in an offscreen target, read back by one
+/// full-screen pass; the colour grade is applied by the scene shaders (see ColorGrade), and the flash and
+/// the vignette are one blended triangle over the finished scene. A frame with only the enhancement on
+/// therefore costs one blended triangle, and one with nothing on costs nothing.
 class ScreenPasses {
 public:
     ScreenPasses() = default;
@@ -42,18 +57,23 @@ public:
     /// False (after a log line) when the shader fails; frames then go straight to the screen.
     bool Init();
     /// Binds where the scene is drawn this frame: the offscreen target (resized to width x height pixels)
-    /// when `effects` has something on, else the screen.
+    /// when `effects` needs it, else the screen.
     void Begin(const ScreenEffects& effects, int width, int height);
-    /// Runs the passes into the screen when Begin chose the offscreen target.
+    /// Copies the offscreen target to the screen through blur or sharpening when Begin chose it, then
+    /// lays the flash and vignette over the screen.
     void End();
+    /// True when the last Begin drew into the offscreen target.
+    bool offscreenActive() const { return m_active; }
 
 private:
     void Resize(int width, int height);
+    void DrawOverlay();
 
     ScreenEffects m_effects;
     bool m_active = false;
-    int m_width = 0, m_height = 0;
-    GLuint m_program = 0, m_vao = 0;
+    int m_width = 0, m_height = 0;           // the offscreen target
+    int m_frameWidth = 0, m_frameHeight = 0; // the screen this frame
+    GLuint m_program = 0, m_overlayProgram = 0, m_vao = 0;
     GLuint m_fbo = 0, m_color = 0, m_depth = 0;
 };
 

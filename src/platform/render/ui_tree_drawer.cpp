@@ -150,7 +150,8 @@ void DrawText(ImDrawList& list, ImFont* font, const Text& text, const CanvasFram
     DrawAlignedText(list, font, text.text, size, a, b, text.alignment, ToImColor(c));
 }
 
-void Walk(ImDrawList& list, ImFont* font, const GameObject& go, const CanvasFrame& frame, float dim) {
+// `inControl`: under an on-screen stick or button, which draws itself and its knob (touch controls drawer).
+void Walk(ImDrawList& list, ImFont* font, const GameObject& go, const CanvasFrame& frame, float dim, bool inControl) {
     if (!go.activeInHierarchy()) {
         return;
     }
@@ -161,9 +162,10 @@ void Walk(ImDrawList& list, ImFont* font, const GameObject& go, const CanvasFram
         const UiRect r = rt->WorldRect();
         const ImVec2 a = frame.Min(r), b = frame.Max(r);
         const auto* image = go.GetComponent<Image>();
-        // An on-screen stick or button draws itself (touch controls drawer); its image only marks the spot.
+        // Images on and under a control only mark the spot; the control's own drawing goes there.
         const auto* control = go.GetComponent<TouchControl>();
-        const bool liveImage = image && image->isActiveAndEnabled() && !(control && control->isActiveAndEnabled());
+        inControl = inControl || (control && control->isActiveAndEnabled());
+        const bool liveImage = image && image->isActiveAndEnabled() && !inControl;
         const auto* bar = go.GetComponent<Bar>();
         // A bar with its own fill image is drawn by its images; a bare one draws its track and fill here.
         if (bar && bar->isActiveAndEnabled() && !bar->fill) {
@@ -185,7 +187,7 @@ void Walk(ImDrawList& list, ImFont* font, const GameObject& go, const CanvasFram
         }
     }
     for (const Transform* child : go.transform().children()) {
-        Walk(list, font, child->gameObject(), frame, dim);
+        Walk(list, font, child->gameObject(), frame, dim, inControl);
     }
 }
 
@@ -208,7 +210,7 @@ void DrawUiTree(ImDrawList& list, ImFont* font) {
         CanvasFrame frame;
         frame.scale = 1.0f / canvas->unitsPerPixel();
         frame.height = float(Screen::height());
-        Walk(list, font, canvas->gameObject(), frame, 1.0f);
+        Walk(list, font, canvas->gameObject(), frame, 1.0f, false);
     }
 }
 
