@@ -179,19 +179,6 @@ void DrawFade(ImGuiLayer& ui) {
                                 ImGui::ColorConvertFloat4ToU32({c.x, c.y, c.z, c.w}));
 }
 
-// Escape ("Cancel") opens the match's pause window and closes it again, as its on-screen button does.
-void TogglePauseOnCancel() {
-    ui::CommonInterface* hud = ui::CommonInterface::Instance;
-    if (!hud || !hud->pauseRoot || !Input::GetButtonDown("Cancel")) {
-        return;
-    }
-    if (hud->pauseRoot->isOpen()) {
-        hud->ResumePause();
-    } else {
-        hud->StartPause();
-    }
-}
-
 int RunWindowed(const Options& options) {
     std::string error;
     std::unique_ptr<Window> window = Window::Open(WindowDef{}, error);
@@ -257,7 +244,6 @@ int RunWindowed(const Options& options) {
             finishing = true;
         }
         world.Step(float(dt));
-        TogglePauseOnCancel();
     }
 
     if (!options.screenshot.empty()) {

@@ -107,6 +107,22 @@ void CommonInterface::InitLevel(int level, int energy) {
     }
 }
 
+// Escape ("Cancel") opens the pause window and closes it again, as its on-screen buttons do; not over the
+// revive and end screens, which have their own choices.
+void CommonInterface::Update() {
+    if (!pauseRoot || !engine::Input::GetButtonDown("Cancel")) {
+        return;
+    }
+    if ((reviveRoot && reviveRoot->isOpen()) || (endRoot && endRoot->isOpen())) {
+        return;
+    }
+    if (pauseRoot->isOpen()) {
+        ResumePause();
+    } else {
+        StartPause();
+    }
+}
+
 void CommonInterface::UpdateLevel(int level, int energy) {
     levelLabel->text = std::to_string(level);
     energyBar->value = float(energy) / 100.0f;

@@ -3,6 +3,8 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/graphics/material.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
 #include "platform/services/leaderboard_service.h"
 #include "platform/ui/canvas_scaler.h"
 
@@ -86,6 +88,25 @@ TEST_F(HudTest, PauseStopsTimeOnlyOffline) {
         EXPECT_FALSE(hud->pauseRoot->isOpen());
         EXPECT_FLOAT_EQ(world.timeScale(), 1.0f);
     }
+}
+
+TEST_F(HudTest, EscapeTogglesPauseButNotOverTheEndScreen) {
+    auto& keys = engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>();
+    keys.Tap("Cancel");
+    world.Step();
+    EXPECT_TRUE(hud->pauseRoot->isOpen());
+    EXPECT_FLOAT_EQ(world.timeScale(), 0.0f);
+    world.Step(); // the key comes up
+    keys.Tap("Cancel");
+    world.Step();
+    EXPECT_FALSE(hud->pauseRoot->isOpen());
+    EXPECT_FLOAT_EQ(world.timeScale(), 1.0f);
+
+    hud->endRoot->Open();
+    world.Step();
+    keys.Tap("Cancel");
+    world.Step();
+    EXPECT_FALSE(hud->pauseRoot->isOpen());
 }
 
 TEST_F(HudTest, GreyOutTurnsTintsGreyAndLeavesThemGrey) {
