@@ -230,7 +230,7 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
 
     // The mask blocks every touch while a rewarded video is being asked for.
     GameObject& mask = Fill(w, top, "Mask");
-    Paint(mask, kShade).raycastTarget = true;
+    Paint(mask, kShade, "rect").raycastTarget = true;
 
     auto& hud = root.AddComponent<CommonInterface>();
     hud.pauseRoot = &pause;

@@ -83,7 +83,7 @@ engine::Button& MakeButton(engine::World& w, engine::Transform& parent, const ch
 
 engine::Popup& MakePopup(engine::World& w, engine::Transform& parent, const char* name, Vec2 size, const char* title) {
     GameObject& shade = Fill(w, parent, name);
-    Paint(shade, kShade);
+    Paint(shade, kShade, "rect");
     GameObject& panel = Node(w, shade.transform(), "Panel", {.size = size});
     Paint(panel, kPanel, "rounded");
     TextNode(w, panel.transform(), "Title",

@@ -57,6 +57,8 @@ void DrawSprite(ImDrawList& list, std::string_view sprite, ImVec2 a, ImVec2 b, I
     if (sprite == "circle") {
         const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
         list.AddCircleFilled({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, r, color, std::clamp(int(r * 0.6f), 12, 64));
+    } else if (sprite == "rect") {
+        list.AddRectFilled(a, b, color); // square corners: backdrops that cover the whole screen
     } else if (sprite == "axe") {
         // A hatchet in the sprite's colour: a slanted handle and a blade at its head.
         const float w = b.x - a.x;
