@@ -87,6 +87,23 @@ std::string MakeTemporaryProfile() {
     return buffer.data();
 }
 
+// A profile the run cannot write would silently fall back to memory and lose the run's records.
+bool CanWriteDirectory(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        return false;
+    }
+    const std::string probe = dir + "/.arena-sim-write-check-" + std::to_string(::getpid());
+    std::FILE* f = std::fopen(probe.c_str(), "w");
+    if (!f) {
+        return false;
+    }
+    std::fclose(f);
+    std::filesystem::remove(probe, ec);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +122,10 @@ int main(int argc, char** argv) {
 
     std::string profile = options.profileDir;
     std::string temporaryProfile;
+    if (!profile.empty() && !CanWriteDirectory(profile)) {
+        std::fprintf(stderr, "arena-sim: cannot write the profile directory %s\n", profile.c_str());
+        return app::kUsageExitCode;
+    }
     if (profile.empty()) {
         temporaryProfile = profile = MakeTemporaryProfile();
         if (profile.empty()) {

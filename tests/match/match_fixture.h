@@ -142,6 +142,19 @@ protected:
         }
     }
 
+    /// `FreezeBots`, and drops whatever a brain decided before it was switched off: a held attack or roll
+    /// and a throw already on its way.
+    void DisarmBots() {
+        FreezeBots();
+        for (fighter::CharacterAnimator* bot : Bots()) {
+            if (bot->ai) {
+                bot->ai->shoot = false;
+                bot->ai->roll = false;
+            }
+            bot->attackEventTime = -1.0f;
+        }
+    }
+
     void HoldStick(float x, float y) {
         input->SetAxis("Horizontal", x);
         input->SetAxis("Vertical", y);
