@@ -2,6 +2,7 @@
 
 #include "match/game_manager.h"
 #include "match/tool_kit.h"
+#include "platform/core/event_log.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -163,8 +164,9 @@ void CommonInterface::ShowCharge(bool on) {
 }
 
 void CommonInterface::UpdateSurviver() {
-    surviverLabel->text =
-        engine::Localization::Format("Battle_Survival", match::GameManager::Instance->surviverCount());
+    const match::GameManager& gm = *match::GameManager::Instance;
+    surviverLabel->text = engine::Localization::Format("Battle_Survival", gm.surviverCount());
+    engine::EventLog::Emit("survivors", {{"count", gm.surviverCount()}, {"fake", gm.fakePlayer}});
 }
 
 void CommonInterface::UpdateTime() {
