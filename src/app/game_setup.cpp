@@ -42,8 +42,15 @@ SetupResult RegisterGame() {
     if (const char* logFile = std::getenv("ARENA_LOG_FILE"); logFile && *logFile) {
         engine::Log::SetFile(logFile);
     }
-    if (!engine::LayerMatrix::LoadFile(DataPath("physics_layers.json"), g_layers)) {
-        return {false, DataPath("physics_layers.json") + ": not a valid layer matrix (see the log line above)"};
+    {
+        // The loader explains a refusal in one log line; that line is the error.
+        std::string reason;
+        engine::Log::SetObserver([&reason](std::string_view line) { reason = std::string(line); });
+        const bool loaded = engine::LayerMatrix::LoadFile(DataPath("physics_layers.json"), g_layers);
+        engine::Log::SetObserver(nullptr);
+        if (!loaded) {
+            return {false, reason.empty() ? DataPath("physics_layers.json") + ": not a valid layer matrix" : reason};
+        }
     }
     if (auto status = engine::Localization::Load(DataPath("terms.json")); !status.ok) {
         return {false, status.message};
