@@ -133,8 +133,10 @@ TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
     // A profile of the test's own, so the match never touches the person's records.
     const fs::path profile = fs::temp_directory_path() / ("arena_profile_" + std::to_string(getpid()));
     fs::create_directories(profile);
-    const std::string command = "ARENA_PROFILE_DIR=" + profile.string() + " DISPLAY=" + x.display() +
-                                " LIBGL_ALWAYS_SOFTWARE=1 " + ARENA_BINARY +
+    // In sanitized builds the GL driver, loaded and unloaded at run time, leaves allocations no stack can
+    // name; the game's own memory is leak-checked by the headless runs.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 ARENA_PROFILE_DIR=" + profile.string() +
+                                " DISPLAY=" + x.display() + " LIBGL_ALWAYS_SOFTWARE=1 " + ARENA_BINARY +
                                 " --mode arena --exit-after 3 --screenshot " + shot.string() + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
