@@ -2,6 +2,8 @@
 // display it plays a short Arena match headless and prints the leaderboard as it goes.
 
 #include "app/game_setup.h"
+#include "bots/autopilot.h"
+#include "bots/revive_chooser.h"
 #include "fighter/hero_models.h"
 #include "fighter/hero_rig.h"
 #include "match/game_manager.h"
@@ -10,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
+#include "platform/input/scripted_input.h"
 #include "platform/scene/scene_manager.h"
 
 #include <algorithm>
@@ -121,11 +124,12 @@ void PrintLeaderboard(double time) {
     std::fflush(stdout);
 }
 
-constexpr double kHeadlessSeconds = 20.0; ///< game seconds of the headless Arena
+constexpr double kHeadlessSeconds = 60.0; ///< game seconds of the headless Arena
 constexpr double kBoardEvery = 5.0;       ///< game seconds between leaderboard prints
 
 int RunHeadless(const Options& options, const char* why) {
-    std::printf("arena: %s; running the Arena headless for %.0f seconds of game time\n", why, kHeadlessSeconds);
+    std::printf("arena: %s; running the Arena headless for %.0f seconds of game time, you on the autopilot\n", why,
+                kHeadlessSeconds);
     const game::SetupResult setup = game::RegisterGame();
     if (!setup.ok) {
         std::fprintf(stderr, "arena: %s\n", setup.error.c_str());
@@ -133,17 +137,28 @@ int RunHeadless(const Options& options, const char* why) {
     }
     engine::World world;
     game::InstallSystems(world);
+    // Nobody holds the controls here, so the autopilot plays the local fighter, revive choice included.
+    world.AddSystem<bots::AutopilotDriver>(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
+    world.AddSystem<bots::ReviveChooser>();
     PrepareMatch(options);
     if (!LoadMatchScene("arena")) {
         return 1;
     }
     double nextBoard = kBoardEvery;
-    while (world.time() < kHeadlessSeconds) {
+    const auto ended = [] {
+        const ui::CommonInterface* hud = ui::CommonInterface::Instance;
+        return hud && hud->endRoot && hud->endRoot->isOpen();
+    };
+    while (world.time() < kHeadlessSeconds && !ended()) {
         world.Step();
         if (world.time() >= nextBoard) {
             PrintLeaderboard(world.time());
             nextBoard += kBoardEvery;
         }
+    }
+    if (ended()) {
+        PrintLeaderboard(world.time());
+        std::printf("the match is over\n");
     }
     return 0;
 }
