@@ -14,6 +14,7 @@
 #include "platform/core/world.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/store/profile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +51,7 @@ struct Options {
     std::string mode = "arena";
     int quality = -1; ///< negative: the default level
     bool headless = false;
+    std::string profile; ///< profile directory; empty: the default one
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -70,9 +72,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             }
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--profile" && hasValue) {
+            options.profile = argv[++i];
         } else {
             std::fprintf(stderr, "usage: arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] "
-                                 "[--quality 0-4] [--headless]\n");
+                                 "[--quality 0-4] [--headless] [--profile DIR]\n");
             return false;
         }
     }
@@ -83,6 +87,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 bool PrepareMatch(const Options& options) {
     if (options.quality >= 0) {
         engine::QualitySettings::SetQualityLevel(options.quality);
+    }
+    if (!options.profile.empty()) {
+        engine::Profile::SetDirectory(options.profile);
     }
     game::WriteProfileDefaults();
     return true;
