@@ -125,6 +125,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.m_index = m_colliders.size();
     m_colliders.push_back(&c);
     m_live.insert(&c);
+    m_moversStale = true;
     Insert(c);
 }
 
@@ -155,6 +156,7 @@ void PhysicsWorld::Remove(Collider& c) {
     last->m_index = c.m_index;
     m_colliders.pop_back();
     m_live.erase(&c);
+    m_moversStale = true;
     // Forget its overlaps, so that coming back reports them again.
     const uint64_t s = c.serial();
     std::erase_if(m_touching, [s](const auto& key) { return key.first == s || key.second == s; });
@@ -210,8 +212,9 @@ void PhysicsWorld::Integrate(float dt) {
 
 void PhysicsWorld::SyncCollider(Collider& c) {
     GameObject& go = c.gameObject();
-    const Vec3 position = go.transform().position();
-    const Quat rotation = go.transform().rotation();
+    Vec3 position;
+    Quat rotation;
+    go.transform().GetPositionAndRotation(position, rotation);
     if (position != c.m_syncedPosition || rotation != c.m_syncedRotation || c.center != c.m_syncedCenter) {
         c.m_syncedPosition = position;
         c.m_syncedRotation = rotation;
@@ -234,18 +237,42 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         }
     }
     const int layer = go.layer();
-    const bool moves = AnyMover(go);
-    if (layer != c.m_syncedLayer || c.isTrigger != c.m_syncedTrigger || moves != c.m_moves) {
+    if (layer != c.m_syncedLayer || c.isTrigger != c.m_syncedTrigger) {
         c.m_syncedLayer = layer;
         c.m_syncedTrigger = c.isTrigger;
-        c.m_moves = moves;
         // The pair filter and the solid world depend on these.
         Withdraw(c);
         Insert(c);
     }
 }
 
+void PhysicsWorld::RefreshMovers() {
+    // Mover status can only change when a component is attached or an object changes parent.
+    const bool hierarchyChanged = m_world && m_world->hierarchyVersion() != m_seenHierarchy;
+    if (!hierarchyChanged && !m_moversStale) {
+        return;
+    }
+    if (hierarchyChanged) {
+        m_seenHierarchy = m_world->hierarchyVersion();
+        for (Collider* c : m_colliders) {
+            if (const bool moves = AnyMover(c->gameObject()); moves != c->m_moves) {
+                c->m_moves = moves;
+                Withdraw(*c);
+                Insert(*c);
+            }
+        }
+    }
+    m_movers.clear();
+    for (Collider* c : m_colliders) {
+        if (c->m_moves) {
+            m_movers.push_back(c);
+        }
+    }
+    m_moversStale = false;
+}
+
 void PhysicsWorld::SyncTransforms() {
+    RefreshMovers();
     for (Collider* c : m_colliders) {
         SyncCollider(*c);
     }
@@ -257,10 +284,20 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncIfStale() {
     World* w = World::TryCurrent();
-    // Outside the frame's busy phases (tests, tools, end-of-frame work) always read fresh transforms; inside
-    // them once per phase, since only code of that phase can have moved anything since.
-    if (!w || w->phase() == Phase::EndOfFrame || w->frameCount() != m_syncFrame || w->phase() != m_syncPhase) {
+    // Outside the frame's busy phases (tests, tools, end-of-frame work) always read every collider.
+    if (!w || w->phase() == Phase::EndOfFrame) {
         SyncTransforms();
+        return;
+    }
+    // Inside them once per phase, since only code of that phase can have moved anything since, and only the
+    // movers: everything else is read at each step, and pooled objects enter the world fresh.
+    if (w->frameCount() != m_syncFrame || w->phase() != m_syncPhase) {
+        RefreshMovers();
+        for (Collider* c : m_movers) {
+            SyncCollider(*c);
+        }
+        m_syncFrame = w->frameCount();
+        m_syncPhase = w->phase();
     }
 }
 
@@ -334,23 +371,28 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, ui
     SyncIfStale();
     struct Collect : btBroadphaseAabbCallback {
         uint32_t mask = 0;
-        std::vector<Collider*> found;
+        btVector3 centre;
+        double radius = 0;
+        std::vector<Collider*>* found = nullptr;
         bool process(const btBroadphaseProxy* proxy) override {
             Collider* c = ColliderOf(proxy);
-            if (c && (LayerMask(c->m_syncedLayer) & mask)) {
-                found.push_back(c);
+            if (c && (LayerMask(c->m_syncedLayer) & mask) && SphereOverlapsObject(*c->m_object, centre, radius)) {
+                found->push_back(c);
             }
             return true;
         }
     } collect;
     collect.mask = mask;
-    const btVector3 c = ToBt(centre);
+    collect.centre = ToBt(centre);
+    collect.radius = radius;
+    // The scratch list keeps its capacity, so a query allocates only its answer.
+    m_scratchFound.clear();
+    collect.found = &m_scratchFound;
     const btVector3 reach(radius, radius, radius);
-    m_bt->broadphase.aabbTest(c - reach, c + reach, collect);
-    std::erase_if(collect.found, [&](const Collider* hit) { return !SphereOverlapsObject(*hit->m_object, c, radius); });
-    std::sort(collect.found.begin(), collect.found.end(),
+    m_bt->broadphase.aabbTest(collect.centre - reach, collect.centre + reach, collect);
+    std::sort(m_scratchFound.begin(), m_scratchFound.end(),
               [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
-    return std::move(collect.found);
+    return m_scratchFound;
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask, RaycastHit* hit) {
