@@ -131,6 +131,9 @@ void PhysicsWorld::Add(Collider& c) {
 
 void PhysicsWorld::Insert(Collider& c) {
     m_bt->world.addCollisionObject(c.m_object.get());
+    const btBroadphaseProxy* proxy = c.m_object->getBroadphaseHandle();
+    c.m_indexLayer = c.m_syncedLayer;
+    m_index.Insert(c, c.m_indexLayer, proxy->m_aabbMin, proxy->m_aabbMax);
     if (!c.m_syncedTrigger && !c.m_moves) {
         c.m_solid = std::make_unique<btCollisionObject>();
         c.m_solid->setCollisionShape(c.m_shape.get());
@@ -142,6 +145,7 @@ void PhysicsWorld::Insert(Collider& c) {
 
 void PhysicsWorld::Withdraw(Collider& c) {
     m_bt->world.removeCollisionObject(c.m_object.get());
+    m_index.Remove(c, c.m_indexLayer);
     if (c.m_solid) {
         m_bt->solids.removeCollisionObject(c.m_solid.get());
         c.m_solid.reset();
@@ -221,6 +225,8 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         c.m_syncedCenter = c.center;
         c.m_object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position + rotation * c.center)));
         m_bt->world.updateSingleAabb(c.m_object.get());
+        const btBroadphaseProxy* proxy = c.m_object->getBroadphaseHandle();
+        m_index.Update(c, c.m_indexLayer, proxy->m_aabbMin, proxy->m_aabbMax);
         if (c.m_solid) {
             c.m_solid->setWorldTransform(c.m_object->getWorldTransform());
             m_bt->solids.updateSingleAabb(c.m_solid.get());
@@ -369,29 +375,12 @@ void PhysicsWorld::Deliver(const std::vector<std::pair<Collider*, Collider*>>& s
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, uint32_t mask) {
     SyncIfStale();
-    struct Collect : btBroadphaseAabbCallback {
-        uint32_t mask = 0;
-        btVector3 centre;
-        double radius = 0;
-        std::vector<Collider*>* found = nullptr;
-        bool process(const btBroadphaseProxy* proxy) override {
-            Collider* c = ColliderOf(proxy);
-            if (c && (LayerMask(c->m_syncedLayer) & mask) && SphereOverlapsObject(*c->m_object, centre, radius)) {
-                found->push_back(c);
-            }
-            return true;
-        }
-    } collect;
-    collect.mask = mask;
-    collect.centre = ToBt(centre);
-    collect.radius = radius;
+    const btVector3 c = ToBt(centre);
+    const btVector3 reach(radius, radius, radius);
     // The scratch list keeps its capacity, so a query allocates only its answer.
     m_scratchFound.clear();
-    collect.found = &m_scratchFound;
-    const btVector3 reach(radius, radius, radius);
-    m_bt->broadphase.aabbTest(collect.centre - reach, collect.centre + reach, collect);
-    std::sort(m_scratchFound.begin(), m_scratchFound.end(),
-              [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
+    m_index.Overlapping(mask, c - reach, c + reach, m_scratchFound,
+                        [&](const Collider& hit) { return SphereOverlapsObject(*hit.m_object, c, radius); });
     return m_scratchFound;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/math.h"
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/query_index.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<Bullet> m_bt;
     std::unique_ptr<PairFilter> m_filter;
     std::vector<Collider*> m_colliders;
+    QueryIndex m_index;
     std::unordered_set<const Collider*> m_live;
     // Colliders whose object or a parent moves by simulation; rebuilt when membership or movers change.
     std::vector<Collider*> m_movers;
