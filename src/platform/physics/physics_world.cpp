@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/ray_shapes.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_overlap.h"
 
@@ -393,14 +394,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
     // Hits this close in ray fraction count as equally near.
     constexpr double kTie = 1e-7;
     struct Nearest : btCollisionWorld::RayResultCallback {
-        uint32_t mask = 0;
         Collider* best = nullptr;
         double bestFraction = 1.0;
         btVector3 normal{0, 0, 0};
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const Collider* c = ColliderOf(proxy);
-            return c && (LayerMask(c->m_syncedLayer) & mask);
-        }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             Collider* c = ColliderOf(r.m_collisionObject);
             const bool take = best == nullptr || r.m_hitFraction < bestFraction - kTie ||
@@ -417,10 +413,23 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
             return m_closestHitFraction;
         }
     } nearest;
-    nearest.mask = mask;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * maxDistance);
-    m_bt->world.rayTest(from, to, nearest);
+    const btTransform fromXf(btQuaternion::getIdentity(), from);
+    const btTransform toXf(btQuaternion::getIdentity(), to);
+    // Only the layers of the mask, and only colliders whose bounds the ray crosses, get the exact test.
+    m_index.AlongSegment(mask, from, to, [&](Collider& c) {
+        bool hits = false;
+        double fraction = 1.0;
+        btVector3 normal;
+        if (!RayRoundShape(*c.m_object, from, to, hits, fraction, normal)) {
+            btCollisionWorld::rayTestSingle(fromXf, toXf, c.m_object.get(), c.m_object->getCollisionShape(),
+                                            c.m_object->getWorldTransform(), nearest);
+        } else if (hits && fraction < nearest.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(c.m_object.get(), nullptr, normal, fraction);
+            nearest.addSingleResult(r, true);
+        }
+    });
     if (!nearest.best) {
         return false;
     }

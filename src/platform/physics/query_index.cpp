@@ -42,6 +42,38 @@ bool QueryIndex::Meets(const Entry& e, const float lo[3], const float hi[3]) {
            e.hi[2] >= lo[2];
 }
 
+void QueryIndex::Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3]) {
+    for (int i = 0; i < 3; ++i) {
+        start[i] = from[i];
+        delta[i] = to[i] - from[i];
+    }
+}
+
+bool QueryIndex::Crosses(const Entry& e, const double from[3], const double delta[3]) {
+    // Slabs, parameter t along the segment from 0 to 1.
+    double enter = 0.0;
+    double leave = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        if (delta[i] == 0.0) {
+            if (from[i] < e.lo[i] || from[i] > e.hi[i]) {
+                return false;
+            }
+            continue;
+        }
+        double t0 = (e.lo[i] - from[i]) / delta[i];
+        double t1 = (e.hi[i] - from[i]) / delta[i];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<QueryIndex::Entry>::iterator QueryIndex::Find(const Collider& c, int layer) {
     std::vector<Entry>& list = m_layers[size_t(layer)];
     auto it = std::lower_bound(list.begin(), list.end(), c.serial(),

@@ -31,6 +31,11 @@ public:
     void Overlapping(uint32_t mask, const btVector3& lo, const btVector3& hi, std::vector<Collider*>& out,
                      Accept&& accept) const;
 
+    /// Calls `visit(collider)`, in creation order, for every collider of the layers in `mask` whose bounds
+    /// the segment from `from` to `to` meets.
+    template <class Visit>
+    void AlongSegment(uint32_t mask, const btVector3& from, const btVector3& to, Visit&& visit) const;
+
 private:
     struct Entry {
         float lo[3];
@@ -40,6 +45,8 @@ private:
     };
     static void SetBounds(Entry& e, const btVector3& lo, const btVector3& hi);
     static bool Meets(const Entry& e, const float lo[3], const float hi[3]);
+    static void Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3]);
+    static bool Crosses(const Entry& e, const double from[3], const double delta[3]);
     static void Box(const btVector3& lo, const btVector3& hi, float outLo[3], float outHi[3]);
     std::vector<Entry>::iterator Find(const Collider& c, int layer);
     static void MergeTail(std::vector<Collider*>& out, size_t start, size_t sortedEnd);
@@ -66,6 +73,23 @@ void QueryIndex::Overlapping(uint32_t mask, const btVector3& lo, const btVector3
         }
         if (before != start) {
             MergeTail(out, start, before);
+        }
+    }
+}
+
+template <class Visit>
+void QueryIndex::AlongSegment(uint32_t mask, const btVector3& from, const btVector3& to, Visit&& visit) const {
+    double start[3];
+    double delta[3];
+    Segment(from, to, start, delta);
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!(mask & (uint32_t(1) << layer))) {
+            continue;
+        }
+        for (const Entry& e : m_layers[size_t(layer)]) {
+            if (Crosses(e, start, delta)) {
+                visit(*e.collider);
+            }
         }
     }
 }
