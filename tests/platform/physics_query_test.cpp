@@ -4,6 +4,7 @@
 #include "platform/physics/mesh_collider.h"
 
 #include <fstream>
+#include <functional>
 
 namespace engine::test {
 namespace {
@@ -63,6 +64,82 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestHitIncludingTriggers) {
     EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, 1}, 4.0f, kAllLayers, nullptr)) << "too short";
     EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, -1}, 9.0f, kAllLayers, nullptr)) << "wrong way";
     EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, 0}, 9.0f, kAllLayers, nullptr)) << "no direction";
+}
+
+TEST_F(PhysicsTest, RaysMeetCapsulesOnTheSideAndOnTheCaps) {
+    // A hit zone: radius 0.5, 2 tall, so the caps' centres are at y = 0.5 and y = 1.5.
+    GameObject& zone = world.CreateObject("zone");
+    zone.transform().SetPosition({0, 0, 5});
+    auto& capsule = zone.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.5f;
+    capsule.height = 2.0f;
+    capsule.center = {0, 1, 0};
+    struct Case {
+        const char* what;
+        Vec3 origin;
+        Vec3 direction;
+        float distance; // < 0: a miss
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {"side", {0, 1, 0}, {0, 0, 1}, 4.5f, {0, 0, -1}},
+        {"upper cap", {0, 1.8f, 0}, {0, 0, 1}, 4.6f, {0, 0.6f, -0.8f}},
+        {"top", {0, 5, 5}, {0, -1, 0}, 3.0f, {0, 1, 0}},
+        {"grazing past", {0.51f, 1, 0}, {0, 0, 1}, -1, {}},
+        {"over the top", {0, 2.01f, 0}, {0, 0, 1}, -1, {}},
+        {"pointing away", {0, 1, 0}, {0, 0, -1}, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool hits = physics.Raycast(c.origin, c.direction, 9.0f, kAllLayers, &hit);
+        ASSERT_EQ(hits, c.distance >= 0);
+        if (hits) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-3f);
+        }
+    }
+    // Turned on its side under a parent, the capsule lies along x.
+    GameObject& arm = world.CreateObject("arm");
+    arm.transform().SetPositionAndRotation({0, 1, 20}, glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));
+    zone.transform().SetParent(&arm.transform(), false);
+    zone.transform().localPosition = Vec3(0.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({-1.3f, 1, 10}, {0, 0, 1}, 20.0f, kAllLayers, &hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    EXPECT_FALSE(physics.Raycast({0, 2.3f, 10}, {0, 0, 1}, 20.0f, kAllLayers, nullptr));
+}
+
+TEST_F(PhysicsTest, QueriesInAFrameFollowMoversAndSyncTransformsReadsTheRest) {
+    GameObject& runner = Mover("runner", {0, 0, 0}, 0.5f, true);
+    GameObject& pickup = Sphere("pickup", {0, 0, 3}, 0.5f, true);
+    GameObject& crate = Sphere("crate", {0, 0, 6}, 0.5f, true);
+    struct Probe : Component {
+        std::function<void()> update;
+        std::function<void()> lateUpdate;
+        void Update() override { update(); }
+        void LateUpdate() override { lateUpdate(); }
+    };
+    std::vector<std::string> seen;
+    auto& probe = world.CreateObject("probe").AddComponent<Probe>();
+    probe.update = [&] {
+        EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 0.5f, kAllLayers)), (std::vector<std::string>{"runner"}));
+        runner.transform().SetPosition({10, 0, 0});
+        pickup.AddComponent<Rigidbody>().isKinematic = true; // now it moves, so per-phase queries re-read it
+        pickup.transform().SetPosition({10, 0, 1});
+        crate.transform().SetPosition({10, 0, -1});
+    };
+    probe.lateUpdate = [&] {
+        seen = Names(Physics::OverlapSphere({10, 0, 0}, 1.0f, kAllLayers));
+        Physics::SyncTransforms();
+        const auto all = Names(Physics::OverlapSphere({10, 0, 0}, 1.0f, kAllLayers));
+        seen.insert(seen.end(), all.begin(), all.end());
+    };
+    world.Step();
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 2), (std::vector<std::string>{"runner", "pickup"}));
+    EXPECT_EQ(std::vector<std::string>(seen.end() - 3, seen.end()),
+              (std::vector<std::string>{"runner", "pickup", "crate"}));
 }
 
 TEST_F(PhysicsTest, RaycastTieGoesToTheEarlierCollider) {

@@ -71,6 +71,26 @@ TEST_F(PhysicsTest, MovingIsInheritedFromAParent) {
     EXPECT_EQ(TakeContacts(), (Strings{"zone<-wall", "wall<-zone"}));
 }
 
+TEST_F(PhysicsTest, MovingIsSeenWhenAMoverIsAddedOrAParentTakesTheObject) {
+    GameObject& item = Sphere("item", {0, 0, 0}, 0.5f, true);
+    Sphere("wallA", {0.5f, 0, 0}, 0.5f, false, Layer::kStaticWorld);
+    GameObject& zone = Sphere("zone", {0, 0, 5}, 0.5f, true);
+    Sphere("wallB", {0.5f, 0, 5}, 0.5f, false, Layer::kStaticWorld);
+    GameObject& fighter = world.CreateObject("fighter");
+    fighter.AddComponent<Rigidbody>().isKinematic = true;
+    fighter.transform().SetPosition({0, 0, 5});
+    world.Step();
+    EXPECT_TRUE(TakeContacts().empty()) << "nothing moves yet";
+
+    item.AddComponent<Rigidbody>().isKinematic = true;
+    world.Step();
+    EXPECT_EQ(TakeContacts(), (Strings{"item<-wallA", "wallA<-item"}));
+
+    zone.transform().SetParent(&fighter.transform());
+    world.Step();
+    EXPECT_EQ(TakeContacts(), (Strings{"zone<-wallB", "wallB<-zone"}));
+}
+
 TEST_F(PhysicsTest, ProjectileThroughTwoZonesReportsBothInCreationOrder) {
     Sphere("zoneB", {0.4f, 0, 0}, 0.5f, true, Layer::kHitZone);
     Sphere("zoneA", {-0.4f, 0, 0}, 0.5f, true, Layer::kHitZone);

@@ -40,6 +40,12 @@ Vec3 Transform::position() const {
     return p.position + p.rotation * (p.scale * localPosition);
 }
 
+void Transform::GetPositionAndRotation(Vec3& position, Quat& rotation) const {
+    const Pose p = WorldPose(*this);
+    position = p.position;
+    rotation = p.rotation;
+}
+
 Quat Transform::rotation() const {
     Quat r = localRotation;
     for (const Transform* t = m_parent; t; t = t->m_parent) {
@@ -109,6 +115,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
     m_parent = parent;
+    ++world.m_hierarchyVersion;
     if (parent) {
         parent->m_children.push_back(this);
     } else {

@@ -25,6 +25,8 @@ public:
     /// World-space position and rotation (computed through the parents on every call).
     Vec3 position() const;
     Quat rotation() const;
+    /// Both world values in one walk of the parents (the rotation may differ from rotation() in the last bit).
+    void GetPositionAndRotation(Vec3& position, Quat& rotation) const;
     void SetPosition(Vec3 world);
     void SetRotation(Quat world);
     void SetPositionAndRotation(Vec3 world, Quat rotation);

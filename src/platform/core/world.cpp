@@ -156,6 +156,7 @@ void World::Awaken(const std::vector<GameObject*>& objects) {
 
 void World::OnComponentAttached(Component& c) {
     c.m_serial = m_nextSerial++;
+    ++m_hierarchyVersion;
     m_updateList.push_back(&c);
     m_lateList.push_back(&c);
     GameObject& go = c.gameObject();

@@ -78,6 +78,9 @@ public:
     void SetTimeScale(float scale);
     float fixedDeltaTime() const { return m_def.fixedDeltaTime; }
     uint64_t frameCount() const { return m_frame; }
+    /// Grows whenever a component is attached or an object changes parent; systems that cache what an
+    /// object's hierarchy holds compare it to know when to look again.
+    uint64_t hierarchyVersion() const { return m_hierarchyVersion; }
     const WorldDef& def() const { return m_def; }
 
     // ---- Routines and invocations ----
@@ -173,6 +176,7 @@ private:
     float m_timeScale = 1.0f;
     double m_fixedAccumulator = 0.0;
     uint64_t m_frame = 0;
+    uint64_t m_hierarchyVersion = 0;
 };
 
 /// Game time as the game code reads it. Timers in the game are absolute values of `time()`.

@@ -68,6 +68,7 @@ private:
     Vec3 m_syncedCenter{0.0f};
     Vec4 m_shapeKey{0.0f};
     int m_syncedLayer = 0;
+    int m_indexLayer = 0; // the layer its query index entry is filed under
     bool m_syncedTrigger = false;
     bool m_moves = false;
     size_t m_index = 0; // position in the physics world's list

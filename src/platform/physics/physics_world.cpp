@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/ray_shapes.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_overlap.h"
 
@@ -125,11 +126,15 @@ void PhysicsWorld::Add(Collider& c) {
     c.m_index = m_colliders.size();
     m_colliders.push_back(&c);
     m_live.insert(&c);
+    m_moversStale = true;
     Insert(c);
 }
 
 void PhysicsWorld::Insert(Collider& c) {
     m_bt->world.addCollisionObject(c.m_object.get());
+    const btBroadphaseProxy* proxy = c.m_object->getBroadphaseHandle();
+    c.m_indexLayer = c.m_syncedLayer;
+    m_index.Insert(c, c.m_indexLayer, proxy->m_aabbMin, proxy->m_aabbMax);
     if (!c.m_syncedTrigger && !c.m_moves) {
         c.m_solid = std::make_unique<btCollisionObject>();
         c.m_solid->setCollisionShape(c.m_shape.get());
@@ -141,6 +146,7 @@ void PhysicsWorld::Insert(Collider& c) {
 
 void PhysicsWorld::Withdraw(Collider& c) {
     m_bt->world.removeCollisionObject(c.m_object.get());
+    m_index.Remove(c, c.m_indexLayer);
     if (c.m_solid) {
         m_bt->solids.removeCollisionObject(c.m_solid.get());
         c.m_solid.reset();
@@ -155,6 +161,7 @@ void PhysicsWorld::Remove(Collider& c) {
     last->m_index = c.m_index;
     m_colliders.pop_back();
     m_live.erase(&c);
+    m_moversStale = true;
     // Forget its overlaps, so that coming back reports them again.
     const uint64_t s = c.serial();
     std::erase_if(m_touching, [s](const auto& key) { return key.first == s || key.second == s; });
@@ -210,14 +217,17 @@ void PhysicsWorld::Integrate(float dt) {
 
 void PhysicsWorld::SyncCollider(Collider& c) {
     GameObject& go = c.gameObject();
-    const Vec3 position = go.transform().position();
-    const Quat rotation = go.transform().rotation();
+    Vec3 position;
+    Quat rotation;
+    go.transform().GetPositionAndRotation(position, rotation);
     if (position != c.m_syncedPosition || rotation != c.m_syncedRotation || c.center != c.m_syncedCenter) {
         c.m_syncedPosition = position;
         c.m_syncedRotation = rotation;
         c.m_syncedCenter = c.center;
         c.m_object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position + rotation * c.center)));
         m_bt->world.updateSingleAabb(c.m_object.get());
+        const btBroadphaseProxy* proxy = c.m_object->getBroadphaseHandle();
+        m_index.Update(c, c.m_indexLayer, proxy->m_aabbMin, proxy->m_aabbMax);
         if (c.m_solid) {
             c.m_solid->setWorldTransform(c.m_object->getWorldTransform());
             m_bt->solids.updateSingleAabb(c.m_solid.get());
@@ -234,18 +244,42 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         }
     }
     const int layer = go.layer();
-    const bool moves = AnyMover(go);
-    if (layer != c.m_syncedLayer || c.isTrigger != c.m_syncedTrigger || moves != c.m_moves) {
+    if (layer != c.m_syncedLayer || c.isTrigger != c.m_syncedTrigger) {
         c.m_syncedLayer = layer;
         c.m_syncedTrigger = c.isTrigger;
-        c.m_moves = moves;
         // The pair filter and the solid world depend on these.
         Withdraw(c);
         Insert(c);
     }
 }
 
+void PhysicsWorld::RefreshMovers() {
+    // Mover status can only change when a component is attached or an object changes parent.
+    const bool hierarchyChanged = m_world && m_world->hierarchyVersion() != m_seenHierarchy;
+    if (!hierarchyChanged && !m_moversStale) {
+        return;
+    }
+    if (hierarchyChanged) {
+        m_seenHierarchy = m_world->hierarchyVersion();
+        for (Collider* c : m_colliders) {
+            if (const bool moves = AnyMover(c->gameObject()); moves != c->m_moves) {
+                c->m_moves = moves;
+                Withdraw(*c);
+                Insert(*c);
+            }
+        }
+    }
+    m_movers.clear();
+    for (Collider* c : m_colliders) {
+        if (c->m_moves) {
+            m_movers.push_back(c);
+        }
+    }
+    m_moversStale = false;
+}
+
 void PhysicsWorld::SyncTransforms() {
+    RefreshMovers();
     for (Collider* c : m_colliders) {
         SyncCollider(*c);
     }
@@ -257,10 +291,20 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncIfStale() {
     World* w = World::TryCurrent();
-    // Outside the frame's busy phases (tests, tools, end-of-frame work) always read fresh transforms; inside
-    // them once per phase, since only code of that phase can have moved anything since.
-    if (!w || w->phase() == Phase::EndOfFrame || w->frameCount() != m_syncFrame || w->phase() != m_syncPhase) {
+    // Outside the frame's busy phases (tests, tools, end-of-frame work) always read every collider.
+    if (!w || w->phase() == Phase::EndOfFrame) {
         SyncTransforms();
+        return;
+    }
+    // Inside them once per phase, since only code of that phase can have moved anything since, and only the
+    // movers: everything else is read at each step, and pooled objects enter the world fresh.
+    if (w->frameCount() != m_syncFrame || w->phase() != m_syncPhase) {
+        RefreshMovers();
+        for (Collider* c : m_movers) {
+            SyncCollider(*c);
+        }
+        m_syncFrame = w->frameCount();
+        m_syncPhase = w->phase();
     }
 }
 
@@ -332,25 +376,13 @@ void PhysicsWorld::Deliver(const std::vector<std::pair<Collider*, Collider*>>& s
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, uint32_t mask) {
     SyncIfStale();
-    struct Collect : btBroadphaseAabbCallback {
-        uint32_t mask = 0;
-        std::vector<Collider*> found;
-        bool process(const btBroadphaseProxy* proxy) override {
-            Collider* c = ColliderOf(proxy);
-            if (c && (LayerMask(c->m_syncedLayer) & mask)) {
-                found.push_back(c);
-            }
-            return true;
-        }
-    } collect;
-    collect.mask = mask;
     const btVector3 c = ToBt(centre);
     const btVector3 reach(radius, radius, radius);
-    m_bt->broadphase.aabbTest(c - reach, c + reach, collect);
-    std::erase_if(collect.found, [&](const Collider* hit) { return !SphereOverlapsObject(*hit->m_object, c, radius); });
-    std::sort(collect.found.begin(), collect.found.end(),
-              [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
-    return std::move(collect.found);
+    // The scratch list keeps its capacity, so a query allocates only its answer.
+    m_scratchFound.clear();
+    m_index.Overlapping(mask, c - reach, c + reach, m_scratchFound,
+                        [&](const Collider& hit) { return SphereOverlapsObject(*hit.m_object, c, radius); });
+    return m_scratchFound;
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask, RaycastHit* hit) {
@@ -362,14 +394,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
     // Hits this close in ray fraction count as equally near.
     constexpr double kTie = 1e-7;
     struct Nearest : btCollisionWorld::RayResultCallback {
-        uint32_t mask = 0;
         Collider* best = nullptr;
         double bestFraction = 1.0;
         btVector3 normal{0, 0, 0};
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const Collider* c = ColliderOf(proxy);
-            return c && (LayerMask(c->m_syncedLayer) & mask);
-        }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             Collider* c = ColliderOf(r.m_collisionObject);
             const bool take = best == nullptr || r.m_hitFraction < bestFraction - kTie ||
@@ -386,10 +413,23 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
             return m_closestHitFraction;
         }
     } nearest;
-    nearest.mask = mask;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * maxDistance);
-    m_bt->world.rayTest(from, to, nearest);
+    const btTransform fromXf(btQuaternion::getIdentity(), from);
+    const btTransform toXf(btQuaternion::getIdentity(), to);
+    // Only the layers of the mask, and only colliders whose bounds the ray crosses, get the exact test.
+    m_index.AlongSegment(mask, from, to, [&](Collider& c) {
+        bool hits = false;
+        double fraction = 1.0;
+        btVector3 normal;
+        if (!RayRoundShape(*c.m_object, from, to, hits, fraction, normal)) {
+            btCollisionWorld::rayTestSingle(fromXf, toXf, c.m_object.get(), c.m_object->getCollisionShape(),
+                                            c.m_object->getWorldTransform(), nearest);
+        } else if (hits && fraction < nearest.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(c.m_object.get(), nullptr, normal, fraction);
+            nearest.addSingleResult(r, true);
+        }
+    });
     if (!nearest.best) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "platform/core/math.h"
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/query_index.h"
 
 #include <cstdint>
 #include <memory>
@@ -89,6 +90,9 @@ private:
     /// them out again; both make the broadphases ask the pair filter afresh.
     void Insert(Collider& c);
     void Withdraw(Collider& c);
+    /// Re-reads which colliders move when the hierarchy changed, and rebuilds the movers list.
+    void RefreshMovers();
+    /// Once per frame phase: re-reads the movers (all colliders outside a frame).
     void SyncIfStale();
     void Integrate(float dt);
     void FindPairs(std::vector<std::pair<Collider*, Collider*>>& started);
@@ -104,11 +108,17 @@ private:
     std::unique_ptr<Bullet> m_bt;
     std::unique_ptr<PairFilter> m_filter;
     std::vector<Collider*> m_colliders;
+    QueryIndex m_index;
     std::unordered_set<const Collider*> m_live;
+    // Colliders whose object or a parent moves by simulation; rebuilt when membership or movers change.
+    std::vector<Collider*> m_movers;
+    bool m_moversStale = true;
+    uint64_t m_seenHierarchy = 0;
     std::vector<Rigidbody*> m_bodies;
     // Pairs overlapping after the last step, by (lower serial, higher serial), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> m_touching;
     std::vector<std::pair<uint64_t, uint64_t>> m_scratchPairs;
+    std::vector<Collider*> m_scratchFound;
     World* m_world = nullptr;
     uint64_t m_syncFrame = ~uint64_t(0);
     Phase m_syncPhase = Phase::Time;

@@ -1,0 +1,110 @@
+#include "platform/physics/query_index.h"
+
+#include "platform/core/assert.h"
+#include "platform/physics/collider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Rounded outwards, so that the float box always holds the broadphase's double one.
+float Down(double v) {
+    const float f = float(v);
+    return double(f) > v ? std::nextafter(f, -kInf) : f;
+}
+float Up(double v) {
+    const float f = float(v);
+    return double(f) < v ? std::nextafter(f, kInf) : f;
+}
+
+} // namespace
+
+void QueryIndex::Box(const btVector3& lo, const btVector3& hi, float outLo[3], float outHi[3]) {
+    for (int i = 0; i < 3; ++i) {
+        outLo[i] = Down(lo[i]);
+        outHi[i] = Up(hi[i]);
+    }
+}
+
+void QueryIndex::SetBounds(Entry& e, const btVector3& lo, const btVector3& hi) {
+    Box(lo, hi, e.lo, e.hi);
+}
+
+bool QueryIndex::Meets(const Entry& e, const float lo[3], const float hi[3]) {
+    return e.lo[0] <= hi[0] && e.hi[0] >= lo[0] && e.lo[1] <= hi[1] && e.hi[1] >= lo[1] && e.lo[2] <= hi[2] &&
+           e.hi[2] >= lo[2];
+}
+
+void QueryIndex::Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3]) {
+    for (int i = 0; i < 3; ++i) {
+        start[i] = from[i];
+        delta[i] = to[i] - from[i];
+    }
+}
+
+bool QueryIndex::Crosses(const Entry& e, const double from[3], const double delta[3]) {
+    // Slabs, parameter t along the segment from 0 to 1.
+    double enter = 0.0;
+    double leave = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        if (delta[i] == 0.0) {
+            if (from[i] < e.lo[i] || from[i] > e.hi[i]) {
+                return false;
+            }
+            continue;
+        }
+        double t0 = (e.lo[i] - from[i]) / delta[i];
+        double t1 = (e.hi[i] - from[i]) / delta[i];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<QueryIndex::Entry>::iterator QueryIndex::Find(const Collider& c, int layer) {
+    std::vector<Entry>& list = m_layers[size_t(layer)];
+    auto it = std::lower_bound(list.begin(), list.end(), c.serial(),
+                               [](const Entry& e, uint64_t serial) { return e.serial < serial; });
+    ENGINE_ASSERT(it != list.end() && it->collider == &c, "collider missing from the query index");
+    return it;
+}
+
+void QueryIndex::Insert(Collider& c, int layer, const btVector3& lo, const btVector3& hi) {
+    ENGINE_ASSERT(layer >= 0 && layer < 32, "layer out of range");
+    std::vector<Entry>& list = m_layers[size_t(layer)];
+    auto it = std::lower_bound(list.begin(), list.end(), c.serial(),
+                               [](const Entry& e, uint64_t serial) { return e.serial < serial; });
+    Entry e{};
+    SetBounds(e, lo, hi);
+    e.serial = c.serial();
+    e.collider = &c;
+    list.insert(it, e);
+}
+
+void QueryIndex::Remove(const Collider& c, int layer) {
+    m_layers[size_t(layer)].erase(Find(c, layer));
+}
+
+void QueryIndex::Update(const Collider& c, int layer, const btVector3& lo, const btVector3& hi) {
+    SetBounds(*Find(c, layer), lo, hi);
+}
+
+void QueryIndex::MergeTail(std::vector<Collider*>& out, size_t start, size_t sortedEnd) {
+    std::inplace_merge(out.begin() + std::ptrdiff_t(start), out.begin() + std::ptrdiff_t(sortedEnd), out.end(),
+                       [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
+}
+
+} // namespace engine

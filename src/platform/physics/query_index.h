@@ -1,0 +1,97 @@
+#pragma once
+
+// Flat per-layer lists of collider bounds for the scene queries. Private to the physics folder.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class btVector3;
+
+namespace engine {
+
+class Collider;
+
+/// The bounds the broadphase holds for each collider in the world, kept per layer in creation order, so a
+/// query reads only the layers of its mask, front to back in memory, and its candidates come out in
+/// creation order without a sort when the mask has one layer.
+class QueryIndex {
+public:
+    /// Adds a collider under `layer` (0 to 31) with its world bounds; it must not be in the index.
+    void Insert(Collider& c, int layer, const btVector3& lo, const btVector3& hi);
+    /// Takes the collider out of the layer it was inserted under; it must be in the index.
+    void Remove(const Collider& c, int layer);
+    /// New world bounds for a collider in the index under `layer`.
+    void Update(const Collider& c, int layer, const btVector3& lo, const btVector3& hi);
+
+    /// Appends to `out`, in creation order, every collider of the layers in `mask` whose bounds meet the
+    /// box [lo, hi] and for which `accept(collider)` is true.
+    template <class Accept>
+    void Overlapping(uint32_t mask, const btVector3& lo, const btVector3& hi, std::vector<Collider*>& out,
+                     Accept&& accept) const;
+
+    /// Calls `visit(collider)`, in creation order, for every collider of the layers in `mask` whose bounds
+    /// the segment from `from` to `to` meets.
+    template <class Visit>
+    void AlongSegment(uint32_t mask, const btVector3& from, const btVector3& to, Visit&& visit) const;
+
+private:
+    struct Entry {
+        float lo[3];
+        float hi[3];
+        uint64_t serial;
+        Collider* collider;
+    };
+    static void SetBounds(Entry& e, const btVector3& lo, const btVector3& hi);
+    static bool Meets(const Entry& e, const float lo[3], const float hi[3]);
+    static void Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3]);
+    static bool Crosses(const Entry& e, const double from[3], const double delta[3]);
+    static void Box(const btVector3& lo, const btVector3& hi, float outLo[3], float outHi[3]);
+    std::vector<Entry>::iterator Find(const Collider& c, int layer);
+    static void MergeTail(std::vector<Collider*>& out, size_t start, size_t sortedEnd);
+
+    std::array<std::vector<Entry>, 32> m_layers;
+};
+
+template <class Accept>
+void QueryIndex::Overlapping(uint32_t mask, const btVector3& lo, const btVector3& hi, std::vector<Collider*>& out,
+                             Accept&& accept) const {
+    float qlo[3];
+    float qhi[3];
+    Box(lo, hi, qlo, qhi);
+    const size_t start = out.size();
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!(mask & (uint32_t(1) << layer))) {
+            continue;
+        }
+        const size_t before = out.size();
+        for (const Entry& e : m_layers[size_t(layer)]) {
+            if (Meets(e, qlo, qhi) && accept(*e.collider)) {
+                out.push_back(e.collider);
+            }
+        }
+        if (before != start) {
+            MergeTail(out, start, before);
+        }
+    }
+}
+
+template <class Visit>
+void QueryIndex::AlongSegment(uint32_t mask, const btVector3& from, const btVector3& to, Visit&& visit) const {
+    double start[3];
+    double delta[3];
+    Segment(from, to, start, delta);
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!(mask & (uint32_t(1) << layer))) {
+            continue;
+        }
+        for (const Entry& e : m_layers[size_t(layer)]) {
+            if (Crosses(e, start, delta)) {
+                visit(*e.collider);
+            }
+        }
+    }
+}
+
+} // namespace engine
