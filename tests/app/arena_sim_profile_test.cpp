@@ -1,4 +1,5 @@
 // The profile across headless runs: what one arena-sim run stores, the next one sees.
+#include "app/sim_run.h"
 #include "platform/store/profile.h"
 #include "platform/store/secure_store.h"
 
@@ -20,26 +21,8 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct SimRun {
-    int exitCode = -1;
-    std::string output; ///< standard output and error together
-};
-
-SimRun RunSim(const std::string& args) {
-    SimRun run;
-    const std::string command = std::string(ARENA_SIM) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-        run.output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using apptest::RunSim;
+using apptest::SimRun;
 
 json Summary(const SimRun& run) {
     std::string text = run.output;

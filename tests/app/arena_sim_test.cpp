@@ -1,3 +1,5 @@
+#include "app/sim_run.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,26 +17,8 @@ namespace {
 
 using nlohmann::json;
 
-struct SimRun {
-    int exitCode = -1;
-    std::string output; ///< standard output and error together
-};
-
-SimRun RunSim(const std::string& args) {
-    SimRun run;
-    const std::string command = std::string(ARENA_SIM) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-        run.output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using apptest::RunSim;
+using apptest::SimRun;
 
 std::string LastLine(const std::string& text) {
     std::string trimmed = text;
