@@ -89,6 +89,9 @@ engine::Camera& BuildCamera(engine::World& w, const engine::MapData& map) {
     go.AddComponent<engine::FollowCamera>();
     auto& top = go.AddComponent<engine::TopDownCamera>();
     top.mapCenter = Vec3(map.groundCenter.x, map.groundHeight, map.groundCenter.y);
+    // Close enough that a phone screen shows who is armed, far enough to see a throw coming.
+    top.height = 16.0f;
+    top.pitch = 72.0f;
     auto& shake = go.AddComponent<engine::CameraShake>();
     auto& blur = go.AddComponent<engine::RadialBlur>();
     auto& flash = go.AddComponent<engine::ColorFlash>();
