@@ -7,6 +7,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <string>
+
 namespace engine {
 namespace {
 
@@ -43,7 +45,15 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+// The colour grade every scene shader applies as it writes a colour (shared by the mesh and shadow passes).
+const std::string kGradeGlsl = R"(uniform vec2 uGrade; // saturation, contrast: see ColorGrade
+vec3 Grade(vec3 c) {
+    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x);
+    return (c - 0.5) * uGrade.y + 0.5;
+}
+)";
+
+const std::string kMeshFs = std::string(R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
 flat in vec4 vColor;
@@ -55,12 +65,7 @@ uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCameraPos;
-uniform vec2 uGrade; // saturation, contrast: see ColorGrade
-vec3 Grade(vec3 c) {
-    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x);
-    return (c - 0.5) * uGrade.y + 0.5;
-}
-out vec4 fragColor;
+)") + kGradeGlsl + R"(out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCameraPos - vWorld);
@@ -93,15 +98,10 @@ void main() {
 }
 )";
 
-const char* kShadowFs = R"(#version 330 core
+const std::string kShadowFs = std::string(R"(#version 330 core
 in vec2 vCorner;
 flat in vec4 vColor;
-uniform vec2 uGrade; // saturation, contrast: see ColorGrade
-vec3 Grade(vec3 c) {
-    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x);
-    return (c - 0.5) * uGrade.y + 0.5;
-}
-out vec4 fragColor;
+)") + kGradeGlsl + R"(out vec4 fragColor;
 void main() {
     float d = length(vCorner);
     fragColor = vec4(clamp(Grade(vColor.rgb), 0.0, 1.0), vColor.a * (1.0 - smoothstep(0.25, 1.0, d)));
@@ -173,8 +173,8 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init() {
-    m_meshProgram = BuildProgram("mesh", kMeshVs, kMeshFs);
-    m_shadowProgram = BuildProgram("blob shadow", kShadowVs, kShadowFs);
+    m_meshProgram = BuildProgram("mesh", kMeshVs, kMeshFs.c_str());
+    m_shadowProgram = BuildProgram("blob shadow", kShadowVs, kShadowFs.c_str());
     m_glowProgram = BuildProgram("glow", kGlowVs, kGlowFs);
     if (!m_meshProgram || !m_shadowProgram || !m_glowProgram) {
         return false;
