@@ -57,7 +57,8 @@ void InputSystem::SampleInput() {
             }
         }
     }
-    for (auto& [name, state] : m_buttons) {
+    for (auto& [button, state] : m_buttons) {
+        const std::string& name = button;
         const bool held = std::any_of(devices.begin(), devices.end(), [&](auto* d) { return d->Button(name); });
         state.Latch(held);
     }
