@@ -151,6 +151,10 @@ bool CharacterAI::SurvivalGate() {
         return true;
     }
     if (moving) {
+        // The first decision comes in the frame the fighter is built, before the engine starts it, and a
+        // switched-off component waits for its start: the fighter would rest with no top level, refusing
+        // every feed, and wake with skills from an iq that has grown since.
+        character->EnsureStarted();
         moving = false;
         character->SetEnabled(false);
         motor->SetEnabled(false);

@@ -37,6 +37,14 @@ void CharacterAnimator::Awake() {
 }
 
 void CharacterAnimator::Start() {
+    EnsureStarted();
+}
+
+void CharacterAnimator::EnsureStarted() {
+    if (m_started) {
+        return;
+    }
+    m_started = true;
     if (isTutorial) {
         return;
     }

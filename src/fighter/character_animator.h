@@ -89,6 +89,9 @@ public:
     bool IsLocalPlayer() const { return isPlayer && !isBot; }
 
     // ---- Core ----
+    /// The fighter's start: its top level, its skills from the brain's iq as set at match start, and the
+    /// first `Begin(false)`. Runs once, from Start, or sooner when the brain rests the fighter before that.
+    void EnsureStarted();
     void Begin(bool revive);
     void OnlineSpawn(engine::Vec3 pos, engine::Quat rot);
     bool AddEnergy(int32_t energy);
@@ -150,6 +153,8 @@ private:
     bool OnlineHost() const;
     bool OnlineNotHost() const;
     void Send(std::string_view method, engine::RpcTarget target, std::initializer_list<engine::NetValue> args);
+
+    bool m_started = false;
 };
 
 } // namespace fighter

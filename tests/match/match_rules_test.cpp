@@ -1,5 +1,6 @@
 // Arena and Survival rules on the real scenes: the end of the local player's match, revives, restarts,
 // simulated opponents, the clock and the hero unlock tasks.
+#include "fighter/character_motor.h"
 #include "match/match_fixture.h"
 #include "match/tool_kit.h"
 #include "platform/core/event_log.h"
@@ -323,6 +324,106 @@ TEST_F(SurvivalRulesTest, DeathEndsWithTheCountOfThoseStillStandingPlusOne) {
     EXPECT_EQ(ends[0]["place"], 35);
     EXPECT_EQ(Screen().endSurviver->text, "35");
     EXPECT_FALSE(Screen().reviveRoot->isOpen()) << "no revive in Survival";
+}
+
+// Bots resting far from an idle player are fed at seconds 10, 20 and 30 and keep the skills of the iq they
+// had at match start, however early their brain first rested them.
+TEST_F(SurvivalRulesTest, RestingBotsAreFedAndKeepTheirStartingSkills) {
+    struct Snapshot {
+        bool moving;
+        int32_t level;
+        int32_t energy;
+        int32_t bullet;
+    };
+    for (uint64_t seed : {4u, 6u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        // No scattered pickups: a resting bot's energy and stock change only by the feeds.
+        StartMatch(
+            "_Scene2",
+            [](match::GameManager& m) {
+                m.maxEnergy = 0;
+                m.maxItem = 0;
+            },
+            seed);
+        const std::vector<fighter::CharacterAnimator*> bots = Bots();
+        std::vector<int32_t> startIq;
+        for (fighter::CharacterAnimator* bot : bots) {
+            startIq.push_back(bot->ai->iq);
+        }
+        StepFrames(1);
+        const auto topLevel = int32_t(Screen().icons.size());
+        std::vector<float> startSpeed;
+        for (size_t b = 0; b < bots.size(); ++b) {
+            EXPECT_EQ(bots[b]->maxLevel, topLevel) << bots[b]->info->name;
+            EXPECT_EQ(bots[b]->energyLevel, std::clamp(startIq[b] - 1, 0, 4)) << bots[b]->info->name;
+            startSpeed.push_back(bots[b]->motor->speed);
+        }
+
+        int fedAt[3] = {0, 0, 0};
+        while (gm->startTime < 31 && !gm->playerInfo->isDead) {
+            std::vector<Snapshot> before;
+            for (fighter::CharacterAnimator* bot : bots) {
+                before.push_back({bot->ai->moving, bot->info->level, bot->currentEnergy, bot->bullet});
+            }
+            const int32_t second = gm->startTime;
+            const size_t seen = events.size();
+            StepFrames(1);
+            if (gm->startTime == second || gm->startTime % 10 != 0) {
+                continue;
+            }
+            for (size_t b = 0; b < bots.size(); ++b) {
+                const fighter::CharacterAnimator& bot = *bots[b];
+                SCOPED_TRACE(testing::Message() << bot.info->name << " at second " << gm->startTime);
+                std::vector<int32_t> feeds;
+                for (size_t e = seen; e < events.size(); ++e) {
+                    if (events[e]["ev"] == "energy" && events[e]["who"] == bot.info->name) {
+                        feeds.push_back(events[e]["gain"]);
+                    }
+                }
+                const Snapshot& was = before[b];
+                if (was.moving || bot.ai->moving || bot.info->isDead) {
+                    continue; // woke or fell in this very frame: not a resting bot
+                }
+                ASSERT_EQ(feeds.size(), 1u) << "a resting bot is fed once";
+                const int32_t gain = feeds[0];
+                EXPECT_GE(gain, 50);
+                EXPECT_LE(gain, 99);
+                const auto bonus = int32_t(std::floor(float(gain) * 0.1f * float(bot.energyLevel)));
+                const int32_t total = was.energy + gain + bonus;
+                const int32_t level = std::min(was.level + total / 100, topLevel);
+                EXPECT_EQ(bot.info->level, level);
+                EXPECT_EQ(bot.currentEnergy, level < topLevel ? total % 100 : 100);
+                EXPECT_EQ(bot.bullet, was.bullet < level ? was.bullet + 1 : was.bullet)
+                    << "one weapon per feed, up to the level";
+                ++fedAt[gm->startTime / 10 - 1];
+            }
+        }
+        ASSERT_FALSE(gm->playerInfo->isDead) << "the idle player must live through the feeds for this seed";
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GT(fedAt[k], 0) << "no resting bot to feed at second " << 10 * (k + 1);
+        }
+
+        // A bot woken after its iq has grown keeps the skills and the growth it rested with.
+        fighter::CharacterAnimator* sleeper = nullptr;
+        size_t index = 0;
+        for (; index < bots.size(); ++index) {
+            if (!bots[index]->ai->moving && !bots[index]->info->isDead) {
+                sleeper = bots[index];
+                break;
+            }
+        }
+        ASSERT_NE(sleeper, nullptr);
+        ASSERT_GT(sleeper->ai->iq, startIq[index]) << "the iq grows at second 30";
+        const int32_t restedLevel = sleeper->info->level;
+        Place(Player(), sleeper->xform->position() + Vec3(2.0f, 0.0f, 0.0f));
+        ASSERT_TRUE(StepUntil([&] { return sleeper->ai->moving; }, 0.5f));
+        StepFrames(2);
+        EXPECT_EQ(sleeper->energyLevel, std::clamp(startIq[index] - 1, 0, 4));
+        EXPECT_FLOAT_EQ(sleeper->motor->speed, startSpeed[index]);
+        EXPECT_EQ(sleeper->info->level, restedLevel) << "waking is not a restart";
+        MatchTest::TearDown();
+        events.clear();
+    }
 }
 
 } // namespace
