@@ -8,9 +8,10 @@
 namespace engine {
 namespace {
 
-// Worlds are used on the thread that made them; each thread keeps its own current world.
+// Worlds are used on the thread that made them; each thread keeps its own current world and a list of its
+// live worlds, newest first, linked through the worlds themselves so nothing here needs destroying.
 thread_local World* t_current = nullptr;
-thread_local std::vector<World*> t_live; // in construction order
+thread_local World* t_newest = nullptr;
 
 std::atomic<uint32_t> g_nextSerial{1};
 std::atomic<size_t> g_nextSystemSlot{0};
@@ -30,9 +31,9 @@ WorldScope::~WorldScope() {
     t_current = m_previous;
 }
 
-World::World(WorldDef def) : m_def(def), m_serial(g_nextSerial++) {
+World::World(WorldDef def) : m_def(def), m_serial(g_nextSerial++), m_older(t_newest) {
     m_slots.emplace_back(); // slot 0 is never used, so index 0 with generation 0 is always none
-    t_live.push_back(this);
+    t_newest = this;
     t_current = this;
 }
 
@@ -42,9 +43,14 @@ World::~World() {
         UnloadScene();
         m_systems.clear();
     }
-    std::erase(t_live, this);
+    for (World** link = &t_newest; *link; link = &(*link)->m_older) {
+        if (*link == this) {
+            *link = m_older;
+            break;
+        }
+    }
     if (t_current == this) {
-        t_current = t_live.empty() ? nullptr : t_live.back();
+        t_current = t_newest;
     }
 }
 
@@ -58,7 +64,7 @@ World* World::TryCurrent() {
 }
 
 World* World::WithSerial(uint32_t serial) {
-    for (World* w : t_live) {
+    for (World* w = t_newest; w; w = w->m_older) {
         if (w->m_serial == serial) {
             return w;
         }

@@ -176,6 +176,7 @@ private:
 
     WorldDef m_def;
     uint32_t m_serial = 0;
+    World* m_older = nullptr; ///< the live world of this thread made before this one
 
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_freeSlots;
