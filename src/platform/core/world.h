@@ -173,7 +173,7 @@ private:
     void CompactLists();
 
     WorldDef m_def;
-    uint32_t m_serial = 0; ///< tags the ids of this world's objects, so an id never resolves in another world
+    uint32_t m_serial = 0;    ///< tags the ids of this world's objects, so an id never resolves in another world
     World* m_older = nullptr; ///< the live world of this thread made before this one
 
     std::vector<Slot> m_slots;
