@@ -40,8 +40,8 @@ void BM_ArenaFrame(benchmark::State& state) {
         return;
     }
     g_roster = int(state.range(0));
-    engine::Random::Seed(7);
     engine::World world(engine::WorldDef{.fixedFrameTime = 1.0f / 60.0f});
+    engine::Random::Seed(7);
     game::InstallSystems(world);
     bots::Autopilot pilot(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
     match::SetMatchManagerHook([](match::GameManager& gm) { gm.maxPlayer = g_roster; });

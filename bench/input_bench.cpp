@@ -15,8 +15,8 @@ namespace {
 // gamepad connected, then the reads a fighter makes in its Update.
 void BM_InputPhaseWithTouchKit(benchmark::State& state) {
     using namespace engine;
-    Screen::SetSize(1280, 720);
     World world;
+    Screen::SetSize(1280, 720);
     InputSystem& input = InputSystem::Of(world);
     GameObject& hud = world.CreateObject("HUD");
     hud.AddComponent<TouchStick>();

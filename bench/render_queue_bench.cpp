@@ -29,7 +29,7 @@ void BM_RenderQueueBuild(benchmark::State& state) {
     }
     RenderQueue queue;
     for (auto _ : state) {
-        queue.Build({0.0f, 12.0f, -8.0f}, 1.0f);
+        queue.Build(world, {0.0f, 12.0f, -8.0f}, 1.0f);
         benchmark::DoNotOptimize(queue.instances().data());
     }
     state.counters["batches"] = double(queue.batches().size());

@@ -139,7 +139,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    engine::Random::Seed(options.seed);
     const game::SetupResult setup = game::RegisterGame();
     if (!setup.ok) {
         std::fprintf(stderr, "arena-sim: %s\n", setup.error.c_str());
@@ -166,6 +165,7 @@ int main(int argc, char** argv) {
         engine::WorldDef def;
         def.fixedFrameTime = 1.0f / 60.0f;
         engine::World world(def);
+        world.EnsureSystem<engine::RandomGenerator>().Seed(options.seed);
         game::InstallSystems(world);
         if (options.bots) {
             g_rosterBots = *options.bots;

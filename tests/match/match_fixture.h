@@ -68,8 +68,8 @@ protected:
     /// Builds the scene ("_Scene1" Arena, "_Scene2" Survival) and runs its first frame. The world is quiet
     /// unless `settings` says otherwise: no item or energy waves.
     void StartMatch(const std::string& scene = "_Scene1", Settings settings = {}, uint64_t seed = 7) {
-        engine::Random::Seed(seed);
         world = std::make_unique<engine::World>(engine::WorldDef{.fixedFrameTime = kFrame});
+        world->EnsureSystem<engine::RandomGenerator>().Seed(seed);
         game::InstallSystems(*world);
         input = &engine::InputSystem::Of(*world).AddDevice<engine::ScriptedInput>();
         PendingSettings() = [settings](match::GameManager& m) {

@@ -92,12 +92,11 @@ TEST(AudioClipsTest, MusicLoopsWithoutAClick) {
         EXPECT_LE(wrap, std::max(steps[steps.size() / 2], 1e-3f));
 
         // A looped voice carries on straight from the last sample into the first.
-        AudioListener::volume = 1.0f;
         AudioMixer mixer;
         mixer.Start(c, 1.0f, true);
         mixer.Skip(c.samples.size() - 2);
         std::vector<float> out(4, 0.0f);
-        mixer.Mix(out);
+        mixer.Mix(out, 1.0f);
         EXPECT_EQ(out,
                   (std::vector<float>{c.samples[c.samples.size() - 2], c.samples.back(), c.samples[0], c.samples[1]}));
         EXPECT_EQ(mixer.voiceCount(), 1u);

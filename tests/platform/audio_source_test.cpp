@@ -15,16 +15,16 @@ namespace {
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AudioListener::volume = 1.0f;
         hero = &world.CreateObject("Hero");
         source = &hero->AddComponent<AudioSource>();
     }
-    void TearDown() override { AudioListener::volume = 1.0f; }
 
     RecordingAudioDevice& device() { return *Audio::For(world).recording(); }
+    AudioListener& listener() { return Audio::For(world).listener(); }
+    // What the output device would hear next: the mix at the listener volume it reads.
     float Loudness() {
         std::vector<float> out(2048, 0.0f);
-        device().mixer().Mix(out);
+        device().mixer().Mix(out, device().listenerVolume());
         float peak = 0.0f;
         for (float s : out) {
             peak = std::max(peak, std::fabs(s));
@@ -53,7 +53,7 @@ TEST_F(AudioSourceTest, OneShotIsRecordedWithItsVolumeAndTheListenerVolume) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listener);
         device().ClearLog();
-        AudioListener::volume = c.listener;
+        listener().SetVolume(c.listener);
         source->volume = c.sourceVolume;
         source->PlayOneShot(AudioClips::Get("energy_pickup"), c.scale);
         ASSERT_EQ(device().played().size(), 1u);
@@ -78,9 +78,9 @@ TEST_F(AudioSourceTest, LoopedMusicPlaysUntilStoppedAndFollowsTheVolumes) {
     EXPECT_TRUE(source->isPlaying());
     EXPECT_GT(Loudness(), 0.0f);
 
-    AudioListener::volume = 0.0f; // muting sound mutes the music that is already playing
+    listener().SetVolume(0.0f); // muting sound mutes the music that is already playing
     EXPECT_EQ(Loudness(), 0.0f);
-    AudioListener::volume = 1.0f;
+    listener().SetVolume(1.0f);
     source->volume = 0.0f; // the music toggle
     world.Step();
     EXPECT_EQ(Loudness(), 0.0f);

@@ -1,10 +1,11 @@
-#include <string>
-#include <vector>
+#include "platform/core/world.h"
+#include "platform/scene/template.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/core/world.h"
-#include "platform/scene/template.h"
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -29,6 +30,17 @@ struct Probe : Component {
 };
 
 using Events = std::vector<std::string>;
+
+// Destroys its target in its first Update, inside the frame.
+struct Destroyer : Component {
+    GameObject* target = nullptr;
+    void Update() override {
+        if (target) {
+            world().Destroy(*std::exchange(target, nullptr));
+            g_events->push_back("requested");
+        }
+    }
+};
 
 class LifecycleTest : public ::testing::Test {
 protected:
@@ -60,60 +72,68 @@ TEST_P(LifecycleCases, RunsExactlyTheExpectedHooks) {
     EXPECT_EQ(Take(), GetParam().expected) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transitions, LifecycleCases,
-    ::testing::Values(
-        Case{"a frame", [](World& w, GameObject&, GameObject&) { w.Step(); },
-             {"a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}},
-        Case{"deactivate parent", [](World&, GameObject& a, GameObject&) { a.SetActive(false); },
-             {"a:OnDisable", "b:OnDisable"}},
-        Case{"deactivate then frame",
-             [](World& w, GameObject& a, GameObject&) {
-                 a.SetActive(false);
-                 w.Step();
-             },
-             {"a:OnDisable", "b:OnDisable"}},
-        Case{"reactivate",
-             [](World&, GameObject& a, GameObject&) {
-                 a.SetActive(false);
-                 a.SetActive(true);
-             },
-             {"a:OnDisable", "b:OnDisable", "a:OnEnable", "b:OnEnable"}},
-        Case{"child inactive under inactive parent stays quiet",
-             [](World&, GameObject& a, GameObject& b) {
-                 b.SetActive(false);
-                 a.SetActive(false);
-                 a.SetActive(true);
-             },
-             {"b:OnDisable", "a:OnDisable", "a:OnEnable"}},
-        Case{"disable component only",
-             [](World& w, GameObject& a, GameObject&) {
-                 a.GetComponent<Probe>()->SetEnabled(false);
-                 w.Step();
-             },
-             {"a:OnDisable", "b:Update", "b:LateUpdate"}},
-        Case{"destroy is deferred to the end of the frame",
-             [](World& w, GameObject& a, GameObject&) {
-                 w.Destroy(a);
-                 g_events->push_back("requested");
-             },
-             {"a:OnDisable", "b:OnDisable", "a:OnDestroy", "b:OnDestroy", "requested"}},
-        Case{"reparent under an inactive object",
-             [](World& w, GameObject&, GameObject& b) {
-                 GameObject& off = w.CreateObject("off");
-                 off.SetActive(false);
-                 b.transform().SetParent(&off.transform());
-             },
-             {"b:OnDisable"}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) {
-                c = '_';
-            }
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Transitions, LifecycleCases,
+                         ::testing::Values(Case{"a frame",
+                                                [](World& w, GameObject&, GameObject&) { w.Step(); },
+                                                {"a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}},
+                                           Case{"deactivate parent",
+                                                [](World&, GameObject& a, GameObject&) { a.SetActive(false); },
+                                                {"a:OnDisable", "b:OnDisable"}},
+                                           Case{"deactivate then frame",
+                                                [](World& w, GameObject& a, GameObject&) {
+                                                    a.SetActive(false);
+                                                    w.Step();
+                                                },
+                                                {"a:OnDisable", "b:OnDisable"}},
+                                           Case{"reactivate",
+                                                [](World&, GameObject& a, GameObject&) {
+                                                    a.SetActive(false);
+                                                    a.SetActive(true);
+                                                },
+                                                {"a:OnDisable", "b:OnDisable", "a:OnEnable", "b:OnEnable"}},
+                                           Case{"child inactive under inactive parent stays quiet",
+                                                [](World&, GameObject& a, GameObject& b) {
+                                                    b.SetActive(false);
+                                                    a.SetActive(false);
+                                                    a.SetActive(true);
+                                                },
+                                                {"b:OnDisable", "a:OnDisable", "a:OnEnable"}},
+                                           Case{"disable component only",
+                                                [](World& w, GameObject& a, GameObject&) {
+                                                    a.GetComponent<Probe>()->SetEnabled(false);
+                                                    w.Step();
+                                                },
+                                                {"a:OnDisable", "b:Update", "b:LateUpdate"}},
+                                           Case{"destroy outside a frame is at once",
+                                                [](World& w, GameObject& a, GameObject&) {
+                                                    w.Destroy(a);
+                                                    g_events->push_back("requested");
+                                                },
+                                                {"a:OnDisable", "b:OnDisable", "a:OnDestroy", "b:OnDestroy",
+                                                 "requested"}},
+                                           Case{"destroy inside a frame waits for the frame's end",
+                                                [](World& w, GameObject& a, GameObject&) {
+                                                    w.CreateObject("destroyer").AddComponent<Destroyer>().target = &a;
+                                                    w.Step();
+                                                },
+                                                {"a:Update", "b:Update", "requested", "a:LateUpdate", "b:LateUpdate",
+                                                 "a:OnDisable", "b:OnDisable", "a:OnDestroy", "b:OnDestroy"}},
+                                           Case{"reparent under an inactive object",
+                                                [](World& w, GameObject&, GameObject& b) {
+                                                    GameObject& off = w.CreateObject("off");
+                                                    off.SetActive(false);
+                                                    b.transform().SetParent(&off.transform());
+                                                },
+                                                {"b:OnDisable"}}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST_F(LifecycleTest, NewComponentAwakesAtOnceAndStartsInTheNextUpdatePhase) {
     GameObject& go = world.CreateObject("a");

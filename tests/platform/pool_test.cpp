@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/world.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/tween.h"
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -88,8 +88,10 @@ TEST(TweenTest, MovesAlongTheEaseAndStopsOnRequest) {
     EXPECT_NEAR(alpha, 0.0f, 1e-3f);
     EXPECT_EQ(Tweens::CountFor(stone), 1);
     world.Destroy(stone);
+    alpha = -1.0f;
     world.Step();
-    EXPECT_EQ(Tweens::CountFor(stone), 0);
+    world.Step();
+    EXPECT_EQ(alpha, -1.0f) << "the tween ended with its object";
 }
 
 } // namespace

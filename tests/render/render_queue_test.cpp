@@ -37,7 +37,7 @@ TEST_F(RenderQueueTest, OpaqueShapesBatchByKindThenTransparentFarToNear) {
     Add(PrimitiveKind::Sphere, {0, 0, 10}, glass); // between
 
     RenderQueue q;
-    q.Build({0, 0, 0}, 0.0f);
+    q.Build(world, {0, 0, 0}, 0.0f);
     ASSERT_EQ(q.instances().size(), 6u);
     ASSERT_EQ(q.batches().size(), 5u);
     EXPECT_EQ(q.batches()[0].mesh, PrimitiveKind::Box);
@@ -65,12 +65,12 @@ TEST_F(RenderQueueTest, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
     parent.SetActive(false);
 
     RenderQueue q;
-    q.Build({0, 0, 0}, 0.0f);
+    q.Build(world, {0, 0, 0}, 0.0f);
     ASSERT_EQ(q.instances().size(), 1u);
     EXPECT_FLOAT_EQ(q.instances()[0].model[3].x, 0.0f);
 
     parent.SetActive(true);
-    q.Build({0, 0, 0}, 0.0f);
+    q.Build(world, {0, 0, 0}, 0.0f);
     EXPECT_EQ(q.instances().size(), 2u);
 }
 
@@ -86,7 +86,7 @@ TEST_F(RenderQueueTest, OverlayAddsPulsingRimAndEmission) {
     RenderQueue q;
     for (float t : {0.0f, 0.3f}) {
         SCOPED_TRACE(t);
-        q.Build({0, 0, -5}, t);
+        q.Build(world, {0, 0, -5}, t);
         const float pulse = RenderQueue::Pulse(t);
         const DrawInstance& d = q.instances().at(0);
         EXPECT_NEAR(d.rim.x, 1.0f * 2.0f * 0.5f * pulse, 1e-5f);
@@ -109,7 +109,7 @@ TEST_F(RenderQueueTest, InstanceMaterialChangesOneObjectOnly) {
     // A fresh overlay copy starts invisible, so adding one changes nothing on screen.
     Material& flash = b.InstanceMaterial(1);
     RenderQueue q;
-    q.Build({0, 0, 0}, 0.0f);
+    q.Build(world, {0, 0, 0}, 0.0f);
     EXPECT_EQ(flash.color.w, 0.0f);
     EXPECT_EQ(q.instances()[1].rim, Vec4(0.0f));
 }
@@ -120,20 +120,20 @@ TEST_F(RenderQueueTest, BlobShadowsShrinkAndFadeWithHeightAndGlowsFollowTheirObj
     shadow.radius = 1.0f;
     shadow.opacity = 0.4f;
     RenderQueue q;
-    q.Build({}, 0.0f);
+    q.Build(world, {}, 0.0f);
     ASSERT_EQ(q.shadows().size(), 1u);
     EXPECT_FLOAT_EQ(q.shadows()[0].centerRadius.w, 1.0f);
     EXPECT_FLOAT_EQ(q.shadows()[0].color.w, 0.4f);
 
     fighter.transform().localPosition = {3, 2, 4}; // halfway to the fade height
-    q.Build({}, 0.0f);
+    q.Build(world, {}, 0.0f);
     ASSERT_EQ(q.shadows().size(), 1u);
     EXPECT_EQ(Vec3(q.shadows()[0].centerRadius), Vec3(3, 0.02f, 4));
     EXPECT_FLOAT_EQ(q.shadows()[0].centerRadius.w, 0.75f);
     EXPECT_FLOAT_EQ(q.shadows()[0].color.w, 0.2f);
 
     fighter.transform().localPosition = {0, 5, 0};
-    q.Build({}, 0.0f);
+    q.Build(world, {}, 0.0f);
     EXPECT_TRUE(q.shadows().empty());
 
     Material& orb = Materials::Get("test orb");
@@ -141,7 +141,7 @@ TEST_F(RenderQueueTest, BlobShadowsShrinkAndFadeWithHeightAndGlowsFollowTheirObj
     orb.glow = 2.0f;
     MeshRenderer& r = Add(PrimitiveKind::Sphere, {1, 0.5f, 1}, orb);
     r.transform().localScale = Vec3(0.4f);
-    q.Build({}, 0.0f);
+    q.Build(world, {}, 0.0f);
     ASSERT_EQ(q.glows().size(), 1u);
     EXPECT_EQ(Vec3(q.glows()[0].centerRadius), Vec3(1, 0.5f, 1));
     EXPECT_NEAR(q.glows()[0].centerRadius.w, 2.0f * 0.2f, 1e-5f);

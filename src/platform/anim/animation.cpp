@@ -8,8 +8,7 @@
 namespace engine {
 
 Animation& Animation::For(World& world) {
-    Animation* a = world.GetSystem<Animation>();
-    return a ? *a : world.AddSystem<Animation>();
+    return world.EnsureSystem<Animation>();
 }
 
 void Animation::Add(Animator& animator) {

@@ -32,19 +32,18 @@ bool AudioMixer::IsPlaying(VoiceId voice) const {
            std::any_of(m_voices.begin(), m_voices.end(), [voice](const Voice& v) { return v.id == voice; });
 }
 
-void AudioMixer::Mix(std::span<float> out) {
-    Run(out, out.size());
+void AudioMixer::Mix(std::span<float> out, float listenerVolume) {
+    Run(out, out.size(), listenerVolume);
 }
 
 void AudioMixer::Skip(size_t frames) {
-    Run({}, frames);
+    Run({}, frames, 0.0f);
 }
 
-void AudioMixer::Run(std::span<float> out, size_t frames) {
-    const float listener = std::clamp(AudioListener::volume, 0.0f, 1.0f);
+void AudioMixer::Run(std::span<float> out, size_t frames, float listenerVolume) {
     for (Voice& v : m_voices) {
         const std::vector<float>& s = v.clip->samples;
-        const float gain = v.volume * listener;
+        const float gain = v.volume * listenerVolume;
         size_t done = 0;
         while (done < frames && v.position < s.size()) {
             const size_t n = std::min(frames - done, s.size() - v.position);
@@ -62,9 +61,8 @@ void AudioMixer::Run(std::span<float> out, size_t frames) {
 }
 
 VoiceId RecordingAudioDevice::Play(const PlayRequest& request) {
-    m_played.push_back(PlayedSound{request.clip->name, request.volume,
-                                   request.volume * std::clamp(AudioListener::volume, 0.0f, 1.0f), request.source,
-                                   request.time, request.loop});
+    m_played.push_back(PlayedSound{request.clip->name, request.volume, request.volume * listenerVolume(),
+                                   request.source, request.time, request.loop});
     return m_mixer.Start(*request.clip, request.volume, request.loop);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,10 +12,17 @@
 
 namespace engine {
 
-/// The global listener volume, 0 to 1, applied to everything that is heard (music included) when voices
-/// are mixed, so muting also silences sounds already playing.
-struct AudioListener {
-    static inline float volume = 1.0f;
+/// A world's listener volume, 0 to 1, applied to everything that is heard (music included) when voices are
+/// mixed, so muting also silences sounds already playing. Owned by the world's Audio system; set on the main
+/// thread and read by an output device on its audio thread, hence atomic.
+class AudioListener {
+public:
+    /// Clamped to [0, 1].
+    float volume() const { return m_volume.load(std::memory_order_relaxed); }
+    void SetVolume(float volume) { m_volume.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed); }
+
+private:
+    std::atomic<float> m_volume{1.0f};
 };
 
 /// Identifies a playing voice on a device; 0 is none.
@@ -34,6 +43,12 @@ struct PlayRequest {
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
+    /// The listener whose volume the device applies; set by the Audio system that owns both, which keeps the
+    /// listener alive for as long as the device.
+    void SetListener(const AudioListener* listener) { m_listener = listener; }
+    /// The listener volume now (1 without a listener); safe on the audio thread.
+    float listenerVolume() const { return m_listener ? m_listener->volume() : 1.0f; }
+
     virtual VoiceId Play(const PlayRequest& request) = 0;
     /// Ignored for voices that have ended.
     virtual void Stop(VoiceId voice) = 0;
@@ -42,6 +57,9 @@ public:
     virtual void StopAll() = 0;
     /// Once per frame with the real (unscaled) frame time: devices without an audio clock advance by it.
     virtual void Update(float realSeconds) = 0;
+
+private:
+    const AudioListener* m_listener = nullptr;
 };
 
 /// Voices of clips and their mix: a device pulls samples from it. Not thread-safe.
@@ -54,9 +72,9 @@ public:
     void StopAll() { m_voices.clear(); }
     size_t voiceCount() const { return m_voices.size(); }
 
-    /// Adds the next out.size() samples of every voice, times its volume and the listener volume, to `out`,
-    /// and moves the voices on; one-shot voices that reach their end are dropped.
-    void Mix(std::span<float> out);
+    /// Adds the next out.size() samples of every voice, times its volume and `listenerVolume`, to `out`, and
+    /// moves the voices on; one-shot voices that reach their end are dropped.
+    void Mix(std::span<float> out, float listenerVolume);
     /// Moves the voices on by `frames` samples without producing output.
     void Skip(size_t frames);
 
@@ -68,7 +86,7 @@ private:
         bool loop;
         size_t position = 0;
     };
-    void Run(std::span<float> out, size_t frames);
+    void Run(std::span<float> out, size_t frames, float listenerVolume);
 
     std::vector<Voice> m_voices;
     VoiceId m_nextId = 1;

@@ -8,19 +8,23 @@
 
 namespace engine {
 
+Audio::Audio() {
+    m_device->SetListener(&m_listener);
+}
+
 Audio& Audio::For(World& world) {
-    Audio* a = world.GetSystem<Audio>();
-    return a ? *a : world.AddSystem<Audio>();
+    return world.EnsureSystem<Audio>();
 }
 
 void Audio::SetDevice(std::unique_ptr<AudioDevice> device) {
     ENGINE_ASSERT(device != nullptr, "Audio::SetDevice needs a device");
+    device->SetListener(&m_listener);
     m_device = std::move(device);
 }
 
 void Audio::Advance(float) {
     // Sound runs on the wall clock: a paused game (time scale 0) still lets sounds finish.
-    m_device->Update(World::Current().unscaledDeltaTime());
+    m_device->Update(world().unscaledDeltaTime());
 }
 
 VoiceId AudioSource::Start(const AudioClip& c, float level, bool looped) {

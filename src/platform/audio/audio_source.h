@@ -11,13 +11,16 @@ namespace engine {
 
 class World;
 
-/// The world's audio output: owns the device (a RecordingAudioDevice unless another is installed) and gives
-/// it the real frame time in the animation phase. Voices stop when the scene unloads.
+/// The world's audio output: owns the listener and the device (a RecordingAudioDevice unless another is
+/// installed) and gives the device the real frame time in the animation phase. Voices stop when the scene
+/// unloads.
 class Audio : public System {
 public:
+    Audio();
     /// The world's audio system, added with a recording device when missing.
     static Audio& For(World& world);
 
+    AudioListener& listener() { return m_listener; }
     AudioDevice& device() { return *m_device; }
     /// Replaces the device (not null); voices on the old one are dropped with it.
     void SetDevice(std::unique_ptr<AudioDevice> device);
@@ -28,6 +31,7 @@ public:
     void SceneUnloaded() override { m_device->StopAll(); }
 
 private:
+    AudioListener m_listener; ///< declared first: it outlives the device that reads it
     std::unique_ptr<AudioDevice> m_device = std::make_unique<RecordingAudioDevice>();
 };
 

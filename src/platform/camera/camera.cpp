@@ -1,34 +1,28 @@
 #include "platform/camera/camera.h"
 
-#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 #include "platform/core/screen.h"
+#include "platform/core/world.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <algorithm>
-#include <vector>
-
 namespace engine {
-namespace {
-
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-
-} // namespace
 
 void Camera::Awake() {
-    Cameras().push_back(this);
+    world().EnsureSystem<Registry<Camera>>().Add(*this);
 }
 
 void Camera::OnDestroy() {
-    std::erase(Cameras(), this);
+    world().EnsureSystem<Registry<Camera>>().Remove(*this);
 }
 
 Camera* Camera::main() {
+    return main(World::Current());
+}
+
+Camera* Camera::main(World& world) {
     Camera* first = nullptr;
-    for (Camera* c : Cameras()) {
+    for (Camera* c : world.EnsureSystem<Registry<Camera>>().items()) {
         if (!c->isActiveAndEnabled()) {
             continue;
         }
@@ -55,13 +49,14 @@ Mat4 Camera::projectionMatrix(float aspectRatio) const {
 }
 
 float Camera::aspect() const {
-    const float w = float(Screen::width()) * rect.z;
-    const float h = float(Screen::height()) * rect.w;
+    const ScreenSize& screen = world().EnsureSystem<ScreenSize>();
+    const float w = float(screen.width()) * rect.z;
+    const float h = float(screen.height()) * rect.w;
     return h > 0.0f ? w / h : 1.0f;
 }
 
-Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
-    const Vec4 view = viewMatrix() * Vec4(world, 1.0f);
+Vec3 Camera::WorldToViewportPoint(Vec3 point) const {
+    const Vec4 view = viewMatrix() * Vec4(point, 1.0f);
     const Vec4 clip = projectionMatrix(aspect()) * view;
     if (std::abs(clip.w) < 1e-6f) {
         return {0.5f, 0.5f, view.z};
@@ -70,10 +65,11 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, view.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    const Vec3 v = WorldToViewportPoint(world);
-    const float w = float(Screen::width());
-    const float h = float(Screen::height());
+Vec3 Camera::WorldToScreenPoint(Vec3 point) const {
+    const Vec3 v = WorldToViewportPoint(point);
+    const ScreenSize& screen = world().EnsureSystem<ScreenSize>();
+    const float w = float(screen.width());
+    const float h = float(screen.height());
     return {(rect.x + v.x * rect.z) * w, (rect.y + v.y * rect.w) * h, v.z};
 }
 

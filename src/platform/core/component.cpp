@@ -6,7 +6,13 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return m_object->transform(); }
+Transform& Component::transform() const {
+    return m_object->transform();
+}
+
+World& Component::world() const {
+    return m_object->world();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) {
@@ -21,12 +27,18 @@ void Component::StartRoutine(std::string name, Routine routine) {
         Log::Line("routine " + name + " not started: object " + m_object->name + " is inactive");
         return; // the Routine's destructor frees the unstarted frame
     }
+    // The body runs at once up to its first suspension: its facade calls are this world's.
+    WorldScope scope(m_object->world());
     m_object->world().routines().Start(*this, std::move(name), std::move(routine));
 }
 
-void Component::StopRoutine(std::string_view name) { m_object->world().routines().Stop(*this, name); }
+void Component::StopRoutine(std::string_view name) {
+    m_object->world().routines().Stop(*this, name);
+}
 
-void Component::StopAllRoutines() { m_object->world().routines().StopAll(*this); }
+void Component::StopAllRoutines() {
+    m_object->world().routines().StopAll(*this);
+}
 
 bool Component::IsRoutineRunning(std::string_view name) const {
     return m_object->world().routines().IsRunning(*this, name);
@@ -43,14 +55,20 @@ void Component::InvokeRepeating(std::string name, float delay, float period, std
     w.invocations().Add(*this, std::move(name), w.time() + double(delay), period, std::move(fn));
 }
 
-void Component::CancelInvoke(std::string_view name) { m_object->world().invocations().Cancel(*this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    m_object->world().invocations().Cancel(*this, name);
+}
 
-void Component::CancelInvoke() { m_object->world().invocations().CancelAll(*this); }
+void Component::CancelInvoke() {
+    m_object->world().invocations().CancelAll(*this);
+}
 
 bool Component::IsInvoking(std::string_view name) const {
     return m_object->world().invocations().IsInvoking(*this, name);
 }
 
-bool Component::OnMessage(std::string_view, const std::any&) { return false; }
+bool Component::OnMessage(std::string_view, const std::any&) {
+    return false;
+}
 
 } // namespace engine

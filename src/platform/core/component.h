@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/core/routine.h"
+
 #include <any>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/routine.h"
 
 namespace engine {
 
@@ -38,20 +38,18 @@ public:
 
     GameObject& gameObject() const { return *m_object; }
     Transform& transform() const;
+    /// The world this component's object lives in; its systems are this component's systems.
+    World& world() const;
 
     bool enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
     /// Enabled and its object active in the hierarchy: it receives updates.
     bool isActiveAndEnabled() const { return m_live; }
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInParent() const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
 
     /// Starts a routine under a name and runs it at once up to its first suspension. Several routines may
     /// share a name; stopping by name stops them all. Ignored, with a log line, on an inactive object.

@@ -23,11 +23,17 @@ namespace engine {
 
 enum class Phase { Time, FixedStep, Network, Input, Update, Timers, Animate, LateUpdate, Draw, EndOfFrame };
 
-/// A service that plugs into the frame (physics, network, input, navigation, animation, audio, drawing).
-/// Systems are owned by the World and called in the order they were added within each phase.
+class World;
+
+/// A part of one world's state, owned by the World: services that plug into the frame (physics, network,
+/// input, navigation, animation, audio, drawing) and state with no phase of its own (the random generator,
+/// the screen, registries). Within each phase systems are called in the order they were added.
 class System {
 public:
     virtual ~System() = default;
+
+    /// The world that owns this system; valid once it has been added.
+    World& world() const { return *m_world; }
 
     /// Phase 2, once per fixed step of `dt` seconds.
     virtual void FixedStep(float dt) { (void)dt; }
@@ -41,6 +47,10 @@ public:
     virtual void Draw() {}
     /// The scene's objects have all been destroyed; drop per-scene state before the next scene is built.
     virtual void SceneUnloaded() {}
+
+private:
+    friend class World;
+    World* m_world = nullptr;
 };
 
 } // namespace engine

@@ -1,9 +1,9 @@
 #include "platform/core/routine.h"
 
-#include <algorithm>
-
 #include "platform/core/assert.h"
 #include "platform/core/world.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -11,20 +11,31 @@ void Routine::promise_type::unhandled_exception() {
     ENGINE_ASSERT(false, "an exception escaped a routine; no exception may cross the frame loop");
 }
 
+namespace {
+
+// A routine waits on its owner's world, whichever world is current.
+World& OwnerWorld(Routine::Handle h) {
+    return h.promise().state->owner->world();
+}
+
+} // namespace
+
 void Wait::await_suspend(Routine::Handle h) const {
-    World& w = World::Current();
+    World& w = OwnerWorld(h);
     w.routines().Suspend(*h.promise().state, RoutineWait::Time, w.time() + double(seconds));
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
-    World::Current().routines().Suspend(*h.promise().state, RoutineWait::NextFrame, 0.0);
+    OwnerWorld(h).routines().Suspend(*h.promise().state, RoutineWait::NextFrame, 0.0);
 }
 
 void EndOfFrame::await_suspend(Routine::Handle h) const {
-    World::Current().routines().Suspend(*h.promise().state, RoutineWait::EndOfFrame, 0.0);
+    OwnerWorld(h).routines().Suspend(*h.promise().state, RoutineWait::EndOfFrame, 0.0);
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 void RoutineScheduler::Start(Component& owner, std::string name, Routine routine) {
     auto* state = new RoutineState{};
@@ -37,7 +48,7 @@ void RoutineScheduler::Start(Component& owner, std::string name, Routine routine
 }
 
 void RoutineScheduler::Suspend(RoutineState& state, RoutineWait wait, double wakeTime) {
-    World& w = World::Current();
+    const World& w = state.owner->world();
     state.wait = wait;
     state.wakeTime = wakeTime;
     state.issuedFrame = w.frameCount();
@@ -131,8 +142,8 @@ void RoutineScheduler::ResumeEndOfFrame(uint64_t frame) {
 
 void RoutineScheduler::Sweep() {
     // Never while a pass walks the list by index, nor from inside a routine.
-    if (!m_needsSweep || m_passDepth > 0 || std::any_of(m_routines.begin(), m_routines.end(),
-                                                        [](const RoutineState* s) { return s->running; })) {
+    if (!m_needsSweep || m_passDepth > 0 ||
+        std::any_of(m_routines.begin(), m_routines.end(), [](const RoutineState* s) { return s->running; })) {
         return;
     }
     m_needsSweep = false;

@@ -1,19 +1,34 @@
 #include "platform/core/screen.h"
 
+#include "platform/core/world.h"
+
 #include <algorithm>
 
 namespace engine {
 namespace {
-int g_width = 1280;
-int g_height = 720;
+
+ScreenSize& Current() {
+    return World::Current().EnsureSystem<ScreenSize>();
+}
+
 } // namespace
 
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
+void ScreenSize::SetSize(int width, int height) {
+    m_width = std::max(width, 1);
+    m_height = std::max(height, 1);
+}
 
+int Screen::width() {
+    return Current().width();
+}
+int Screen::height() {
+    return Current().height();
+}
 void Screen::SetSize(int width, int height) {
-    g_width = std::max(width, 1);
-    g_height = std::max(height, 1);
+    Current().SetSize(width, height);
+}
+float Screen::aspect() {
+    return Current().aspect();
 }
 
 } // namespace engine

@@ -1,36 +1,80 @@
 #include "platform/core/world.h"
 
-#include <algorithm>
-
 #include "platform/core/log.h"
+
+#include <algorithm>
+#include <atomic>
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
-}
+
+// Worlds are used on the thread that made them; each thread keeps its own current world and a list of its
+// live worlds, newest first, linked through the worlds themselves so nothing here needs destroying.
+thread_local World* t_current = nullptr;
+thread_local World* t_newest = nullptr;
+
+std::atomic<uint32_t> g_nextSerial{1};
+std::atomic<size_t> g_nextSystemSlot{0};
+
+} // namespace
 
 GameObject* Resolve(ObjectId id) {
-    World* w = World::TryCurrent();
+    const World* w = World::WithSerial(id.world);
     return w ? w->Resolve(id) : nullptr;
 }
 
-World::World(WorldDef def) : m_def(def), m_previous(g_current) {
+WorldScope::WorldScope(World& world) : m_previous(t_current) {
+    t_current = &world;
+}
+
+WorldScope::~WorldScope() {
+    t_current = m_previous;
+}
+
+World::World(WorldDef def) : m_def(def), m_serial(g_nextSerial++), m_older(t_newest) {
     m_slots.emplace_back(); // slot 0 is never used, so index 0 with generation 0 is always none
-    g_current = this;
+    t_newest = this;
+    t_current = this;
 }
 
 World::~World() {
-    UnloadScene();
-    m_systems.clear();
-    g_current = m_previous;
+    {
+        WorldScope scope(*this);
+        UnloadScene();
+        m_systems.clear();
+    }
+    for (World** link = &t_newest; *link; link = &(*link)->m_older) {
+        if (*link == this) {
+            *link = m_older;
+            break;
+        }
+    }
+    if (t_current == this) {
+        t_current = t_newest;
+    }
 }
 
 World& World::Current() {
-    ENGINE_ASSERT(g_current, "no World exists");
-    return *g_current;
+    ENGINE_ASSERT(t_current, "no World exists");
+    return *t_current;
 }
 
-World* World::TryCurrent() { return g_current; }
+World* World::TryCurrent() {
+    return t_current;
+}
+
+World* World::WithSerial(uint32_t serial) {
+    for (World* w = t_newest; w; w = w->m_older) {
+        if (w->m_serial == serial) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+size_t World::NextSystemSlot() {
+    return g_nextSystemSlot++;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Objects
@@ -47,7 +91,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     Slot& slot = m_slots[index];
     slot.object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& go = *slot.object;
-    go.m_id = ObjectId{index, slot.generation};
+    go.m_id = ObjectId{index, slot.generation, m_serial};
     ++m_liveObjects;
     if (parent) {
         go.m_transform.m_parent = parent;
@@ -64,7 +108,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject* World::Resolve(ObjectId id) const {
-    if (id.index == 0 || id.index >= m_slots.size()) {
+    if (id.world != m_serial || id.index == 0 || id.index >= m_slots.size()) {
         return nullptr;
     }
     const Slot& slot = m_slots[id.index];
@@ -87,6 +131,7 @@ GameObject* World::Find(std::string_view name) const {
 }
 
 void World::Destroy(GameObject& object) {
+    WorldScope scope(*this);
     if (object.m_destroying) {
         return;
     }
@@ -108,9 +153,12 @@ void World::CollectHierarchy(GameObject& root, std::vector<GameObject*>& out) {
     }
 }
 
-void World::BeginConstruction() { ++m_constructionDepth; }
+void World::BeginConstruction() {
+    ++m_constructionDepth;
+}
 
 void World::EndConstruction() {
+    WorldScope scope(*this);
     ENGINE_ASSERT(m_constructionDepth > 0, "EndConstruction without BeginConstruction");
     if (--m_constructionDepth > 0) {
         return;
@@ -155,6 +203,7 @@ void World::Awaken(const std::vector<GameObject*>& objects) {
 }
 
 void World::OnComponentAttached(Component& c) {
+    WorldScope scope(*this);
     c.m_serial = m_nextSerial++;
     ++m_hierarchyVersion;
     m_updateList.push_back(&c);
@@ -171,6 +220,7 @@ void World::OnComponentAttached(Component& c) {
 }
 
 void World::RefreshLive(Component& c) {
+    WorldScope scope(*this);
     GameObject& go = c.gameObject();
     if (go.m_constructing || !c.m_awoken) {
         return;
@@ -192,6 +242,7 @@ void World::RefreshLive(Component& c) {
 }
 
 void World::RefreshActivation(GameObject& root) {
+    WorldScope scope(*this);
     std::vector<GameObject*> all;
     CollectHierarchy(root, all);
     std::vector<GameObject*> activated;
@@ -229,11 +280,17 @@ void World::RefreshActivation(GameObject& root) {
 // ---------------------------------------------------------------------------------------------------------
 // The frame
 
-void World::SetTimeScale(float scale) { m_timeScale = std::max(0.0f, scale); }
+void World::SetTimeScale(float scale) {
+    m_timeScale = std::max(0.0f, scale);
+}
 
-void World::Step() { RunFrame(m_def.fixedFrameTime); }
+void World::Step() {
+    RunFrame(m_def.fixedFrameTime);
+}
 
-void World::Step(float realDeltaTime) { RunFrame(std::clamp(realDeltaTime, 0.0f, m_def.maxFrameTime)); }
+void World::Step(float realDeltaTime) {
+    RunFrame(std::clamp(realDeltaTime, 0.0f, m_def.maxFrameTime));
+}
 
 void World::Advance(float seconds) {
     const double end = m_time + double(seconds);
@@ -244,6 +301,7 @@ void World::Advance(float seconds) {
 
 void World::RunFrame(float unscaledDelta) {
     ENGINE_ASSERT(!m_inFrame, "World::Step called from inside a frame");
+    WorldScope scope(*this);
     m_inFrame = true;
     ++m_frame;
 
@@ -258,19 +316,19 @@ void World::RunFrame(float unscaledDelta) {
     const double step = double(m_def.fixedDeltaTime);
     while (m_fixedAccumulator + 1e-9 >= step) {
         m_fixedAccumulator -= step;
-        for (auto& s : m_systems) {
-            s->FixedStep(m_def.fixedDeltaTime);
+        for (size_t i = 0; i < m_systems.size(); ++i) {
+            m_systems[i]->FixedStep(m_def.fixedDeltaTime);
         }
     }
 
     m_phase = Phase::Network;
-    for (auto& s : m_systems) {
-        s->DispatchNetwork();
+    for (size_t i = 0; i < m_systems.size(); ++i) {
+        m_systems[i]->DispatchNetwork();
     }
 
     m_phase = Phase::Input;
-    for (auto& s : m_systems) {
-        s->SampleInput();
+    for (size_t i = 0; i < m_systems.size(); ++i) {
+        m_systems[i]->SampleInput();
     }
 
     m_phase = Phase::Update;
@@ -281,16 +339,16 @@ void World::RunFrame(float unscaledDelta) {
     m_routines.ResumeTimed(m_time, m_frame);
 
     m_phase = Phase::Animate;
-    for (auto& s : m_systems) {
-        s->Advance(m_deltaTime);
+    for (size_t i = 0; i < m_systems.size(); ++i) {
+        m_systems[i]->Advance(m_deltaTime);
     }
 
     m_phase = Phase::LateUpdate;
     RunLateUpdates();
 
     m_phase = Phase::Draw;
-    for (auto& s : m_systems) {
-        s->Draw();
+    for (size_t i = 0; i < m_systems.size(); ++i) {
+        m_systems[i]->Draw();
     }
 
     m_phase = Phase::EndOfFrame;
@@ -441,6 +499,7 @@ void World::RequestSceneChange(std::string name, std::function<void(World&)> bui
 }
 
 void World::UnloadScene() {
+    WorldScope scope(*this);
     const std::vector<GameObject*> roots = m_roots;
     for (GameObject* root : roots) {
         Destroy(*root);
@@ -452,12 +511,13 @@ void World::UnloadScene() {
     CompactLists();
     m_routines.Clear();
     m_invocations.Clear();
-    for (auto& s : m_systems) {
-        s->SceneUnloaded();
+    for (size_t i = 0; i < m_systems.size(); ++i) {
+        m_systems[i]->SceneUnloaded();
     }
 }
 
 void World::ApplySceneChange() {
+    WorldScope scope(*this);
     while (m_pendingScene) {
         std::unique_ptr<PendingScene> next = std::move(m_pendingScene);
         UnloadScene();

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-#include <typeindex>
-#include <vector>
-
+#include "platform/core/assert.h"
 #include "platform/core/frame.h"
 #include "platform/core/game_object.h"
 #include "platform/core/invoke.h"
 #include "platform/core/routine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -24,8 +23,14 @@ struct WorldDef {
 };
 
 /// The running game: every scene object, the frame loop, game time, routines, invocations and the systems
-/// that plug into the frame. Exactly one World is current at a time (the last one constructed); the static
-/// facades (Time, Physics, SceneManager, ...) talk to it.
+/// that hold the rest of its state (physics, input, audio, the random generator, the screen, the registries
+/// of cameras, canvases, renderers and pools). Several worlds may live side by side on one thread (the peers
+/// of an online test); none sees another's objects or systems.
+///
+/// The static facades (Time, Random, Screen, Input, Physics, SceneManager, Camera::main, ...) are shortcuts
+/// to the current world. A world is current while it runs anything itself: its frame, a scene change, the
+/// lifecycle hooks of what it builds, activates or destroys. Between those, the current world is the last
+/// one constructed that is still alive, or the one a WorldScope names.
 class World {
 public:
     explicit World(WorldDef def = {});
@@ -33,9 +38,11 @@ public:
     World& operator=(const World&) = delete;
     ~World();
 
-    /// The current world; asserts that one exists.
+    /// The current world of this thread; asserts that one exists.
     static World& Current();
     static World* TryCurrent();
+    /// The live world of this thread that issued ids with this serial, or nullptr.
+    static World* WithSerial(uint32_t serial);
 
     // ---- Objects ----
 
@@ -43,7 +50,7 @@ public:
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     /// Destroys the object and its descendants at the end of this frame.
     void Destroy(GameObject& object);
-    /// The live object of an id, or nullptr.
+    /// The live object of an id of this world, or nullptr (also for an id of another world).
     GameObject* Resolve(ObjectId id) const;
     /// Root objects of the scene in creation order; valid until objects are created or destroyed.
     const std::vector<GameObject*>& roots() const { return m_roots; }
@@ -89,19 +96,36 @@ public:
     InvokeScheduler& invocations() { return m_invocations; }
 
     // ---- Systems ----
+    //
+    // Everything a world owns besides its objects is one of its systems, reached only through the world:
+    // `world.GetSystem<T>()` for one that may be missing (physics, navigation), `world.EnsureSystem<T>()`
+    // for one that every world has, made on first use (input, audio, the random generator, the screen,
+    // registries). A component reaches its own world with `world()`.
 
-    template <class T, class... Args>
-    T& AddSystem(Args&&... args) {
+    /// Adds a system; it joins every phase after the systems added before it. Asserts if one of the type
+    /// is already there.
+    template <class T, class... Args> T& AddSystem(Args&&... args) {
+        const size_t slot = SystemSlot<T>();
+        ENGINE_ASSERT(!GetSystem<T>(), "a world holds one system of each type");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        m_systemsByType[std::type_index(typeid(T))] = &ref;
+        ref.System::m_world = this;
+        if (m_systemsBySlot.size() <= slot) {
+            m_systemsBySlot.resize(slot + 1, nullptr);
+        }
+        m_systemsBySlot[slot] = &ref;
         m_systems.push_back(std::move(owned));
         return ref;
     }
-    template <class T>
-    T* GetSystem() const {
-        auto it = m_systemsByType.find(std::type_index(typeid(T)));
-        return it == m_systemsByType.end() ? nullptr : static_cast<T*>(it->second);
+    /// The world's system of type T, or nullptr when none was added.
+    template <class T> T* GetSystem() const {
+        const size_t slot = SystemSlot<T>();
+        return slot < m_systemsBySlot.size() ? static_cast<T*>(m_systemsBySlot[slot]) : nullptr;
+    }
+    /// The world's system of type T, added (default-constructed) on first use.
+    template <class T> T& EnsureSystem() {
+        T* existing = GetSystem<T>();
+        return existing ? *existing : AddSystem<T>();
     }
 
     // ---- Scenes ----
@@ -119,6 +143,14 @@ public:
 
 private:
     friend class Transform;
+    friend class WorldScope;
+
+    /// A small index per system type, the same in every world, so a lookup is one vector read.
+    static size_t NextSystemSlot();
+    template <class T> static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
 
     struct Slot {
         std::unique_ptr<GameObject> object;
@@ -141,7 +173,8 @@ private:
     void CompactLists();
 
     WorldDef m_def;
-    World* m_previous = nullptr;
+    uint32_t m_serial = 0;    ///< tags the ids of this world's objects, so an id never resolves in another world
+    World* m_older = nullptr; ///< the live world of this thread made before this one
 
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_freeSlots;
@@ -162,7 +195,7 @@ private:
     InvokeScheduler m_invocations;
 
     std::vector<std::unique_ptr<System>> m_systems;
-    std::map<std::type_index, System*> m_systemsByType;
+    std::vector<System*> m_systemsBySlot;
 
     std::unique_ptr<PendingScene> m_pendingScene;
     std::string m_sceneName;
@@ -177,6 +210,19 @@ private:
     double m_fixedAccumulator = 0.0;
     uint64_t m_frame = 0;
     uint64_t m_hierarchyVersion = 0;
+};
+
+/// Makes a world the current one of this thread until the scope ends, then restores the one before. Code
+/// that drives one of several worlds from outside its frame (the peers of a test) wraps facade calls in it.
+class WorldScope {
+public:
+    explicit WorldScope(World& world);
+    WorldScope(const WorldScope&) = delete;
+    WorldScope& operator=(const WorldScope&) = delete;
+    ~WorldScope();
+
+private:
+    World* m_previous;
 };
 
 /// Game time as the game code reads it. Timers in the game are absolute values of `time()`.

@@ -1,21 +1,9 @@
 #include "platform/graphics/mesh_renderer.h"
 
-#include <algorithm>
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
 
 namespace engine {
-namespace {
-
-std::vector<MeshRenderer*>& Renderers() {
-    static std::vector<MeshRenderer*> renderers;
-    return renderers;
-}
-
-std::vector<BlobShadow*>& Shadows() {
-    static std::vector<BlobShadow*> shadows;
-    return shadows;
-}
-
-} // namespace
 
 const Material& MeshRenderer::surface() const {
     static const Material& fallback = Materials::Get("default");
@@ -47,28 +35,28 @@ Material& MeshRenderer::InstanceMaterial(size_t index) {
     return *m_owned.back();
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() {
-    return Renderers();
+const std::vector<MeshRenderer*>& MeshRenderer::All(World& world) {
+    return world.EnsureSystem<Registry<MeshRenderer>>().items();
 }
 
 void MeshRenderer::Awake() {
-    Renderers().push_back(this);
+    world().EnsureSystem<Registry<MeshRenderer>>().Add(*this);
 }
 
 void MeshRenderer::OnDestroy() {
-    std::erase(Renderers(), this);
+    world().EnsureSystem<Registry<MeshRenderer>>().Remove(*this);
 }
 
-const std::vector<BlobShadow*>& BlobShadow::All() {
-    return Shadows();
+const std::vector<BlobShadow*>& BlobShadow::All(World& world) {
+    return world.EnsureSystem<Registry<BlobShadow>>().items();
 }
 
 void BlobShadow::Awake() {
-    Shadows().push_back(this);
+    world().EnsureSystem<Registry<BlobShadow>>().Add(*this);
 }
 
 void BlobShadow::OnDestroy() {
-    std::erase(Shadows(), this);
+    world().EnsureSystem<Registry<BlobShadow>>().Remove(*this);
 }
 
 } // namespace engine

@@ -29,8 +29,9 @@ public:
     /// changes this object only; later calls return the same copy. Lives as long as the renderer.
     Material& InstanceMaterial(size_t index);
 
-    /// Every renderer that has awoken and not been destroyed, in creation order; live or not. Do not store.
-    static const std::vector<MeshRenderer*>& All();
+    /// Every renderer of the world that has awoken and not been destroyed, in creation order; live or not.
+    /// Do not store.
+    static const std::vector<MeshRenderer*>& All(World& world);
 
 protected:
     void Awake() override;
@@ -49,7 +50,8 @@ public:
     /// The disc shrinks and fades as its object rises: gone at this height above the ground, world units.
     float fadeHeight = 4.0f;
 
-    static const std::vector<BlobShadow*>& All();
+    /// Every shadow of the world that has awoken and not been destroyed, as above.
+    static const std::vector<BlobShadow*>& All(World& world);
 
 protected:
     void Awake() override;

@@ -38,11 +38,11 @@ float RenderQueue::Pulse(float time) {
     return 0.675f + 0.325f * std::sin(time * 2.0f * 3.14159265f * 1.4f);
 }
 
-void RenderQueue::Build(Vec3 cameraPosition, float time) {
+void RenderQueue::Build(World& world, Vec3 cameraPosition, float time) {
     const float pulse = Pulse(time);
     m_scratch.clear();
     m_glows.clear();
-    for (const MeshRenderer* r : MeshRenderer::All()) {
+    for (const MeshRenderer* r : MeshRenderer::All(world)) {
         if (!r->isActiveAndEnabled()) {
             continue;
         }
@@ -79,7 +79,7 @@ void RenderQueue::Build(Vec3 cameraPosition, float time) {
     }
 
     m_shadows.clear();
-    for (const BlobShadow* s : BlobShadow::All()) {
+    for (const BlobShadow* s : BlobShadow::All(world)) {
         if (!s->isActiveAndEnabled()) {
             continue;
         }

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class World;
+
 /// One shape as the GPU gets it: 128 bytes, uploaded as per-instance vertex attributes.
 struct DrawInstance {
     Mat4 model;
@@ -36,8 +38,8 @@ struct SpriteInstance {
 /// renderer whose surface glows. Headless: no GL here.
 class RenderQueue {
 public:
-    /// Rebuilds the lists from the scene. `time` (seconds) drives pulsing materials.
-    void Build(Vec3 cameraPosition, float time);
+    /// Rebuilds the lists from the world's scene. `time` (seconds) drives pulsing materials.
+    void Build(World& world, Vec3 cameraPosition, float time);
 
     const std::vector<DrawInstance>& instances() const { return m_instances; }
     const std::vector<DrawBatch>& batches() const { return m_batches; }

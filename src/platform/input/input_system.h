@@ -7,10 +7,9 @@
 #include "platform/input/mouse.h"
 #include "platform/input/touch_kit.h"
 #include "platform/input/touchscreen.h"
+#include "platform/input/virtual_inputs.h"
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +24,6 @@ class World;
 /// are added and removed as they come and go.
 class InputSystem : public System {
 public:
-    /// Virtual axes every device may drive, in [-1, 1].
-    static constexpr std::string_view kAxes[] = {"Horizontal", "Vertical"};
-    /// Virtual buttons every device may drive.
-    static constexpr std::string_view kButtons[] = {"Fire1", "Fire2", "Submit", "Cancel"};
-
     InputSystem();
 
     /// The world's input system, added on first use.
@@ -55,10 +49,10 @@ public:
     /// Removes and destroys a device added with AddDevice; the reference is dangling afterwards.
     void RemoveDevice(InputDevice& device);
 
-    /// Largest-magnitude value over all devices this frame; an unknown name logs once and reads 0.
-    float GetAxis(std::string_view name) const;
+    /// Largest-magnitude value over all devices this frame, in [-1, 1]; an unknown name logs once and reads 0.
+    float GetAxis(std::string_view name) const { return m_values.GetAxis(name); }
     /// This frame's state of a virtual button; an unknown name logs once and reads as released.
-    const ButtonState& GetButton(std::string_view name) const;
+    const ButtonState& GetButton(std::string_view name) const { return m_values.GetButton(name); }
     /// Names of the connected joysticks, in the order they connected; empty when none is connected.
     std::vector<std::string> GetJoystickNames() const;
 
@@ -73,10 +67,8 @@ private:
     std::vector<std::unique_ptr<InputDevice>> m_added;
     TouchKit m_touchKit;
 
-    std::map<std::string, float, std::less<>> m_axes;
-    std::map<std::string, ButtonState, std::less<>> m_buttons;
+    VirtualInputs m_values{"Input"};
     std::vector<Pointer> m_pointers;
-    mutable std::set<std::string, std::less<>> m_reportedNames;
 };
 
 } // namespace engine

@@ -2,7 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
-#include "platform/input/input_system.h"
+#include "platform/core/world.h"
 #include "platform/input/touch_control.h"
 
 #include <algorithm>
@@ -10,15 +10,7 @@
 
 namespace engine {
 
-TouchKit::TouchKit() {
-    for (std::string_view name : InputSystem::kAxes) {
-        m_axes.emplace(name, 0.0f);
-    }
-    for (std::string_view name : InputSystem::kButtons) {
-        m_buttons.emplace(name, ButtonState{});
-        m_heldThisFrame.emplace(name, false);
-    }
-}
+TouchKit::TouchKit(const System& input) : m_input(input) {}
 
 void TouchKit::SetReferenceHeight(float units) {
     if (!(units > 0.0f) || !std::isfinite(units)) {
@@ -30,34 +22,11 @@ void TouchKit::SetReferenceHeight(float units) {
 }
 
 Vec2 TouchKit::canvasSize() const {
-    return {m_referenceHeight * Screen::aspect(), m_referenceHeight};
+    return {m_referenceHeight * m_input.world().EnsureSystem<ScreenSize>().aspect(), m_referenceHeight};
 }
 
 Vec2 TouchKit::ToCanvas(Vec2 pixels) const {
-    return pixels * (m_referenceHeight / float(Screen::height()));
-}
-
-float TouchKit::GetAxis(std::string_view name) const {
-    auto it = m_axes.find(name);
-    if (it == m_axes.end()) {
-        if (m_reportedNames.emplace(name).second) {
-            Log::Line("TouchControls: no axis named \"" + std::string(name) + "\"; it reads as 0");
-        }
-        return 0.0f;
-    }
-    return it->second;
-}
-
-const ButtonState& TouchKit::GetButton(std::string_view name) const {
-    static const ButtonState kReleased;
-    auto it = m_buttons.find(name);
-    if (it == m_buttons.end()) {
-        if (m_reportedNames.emplace(name).second) {
-            Log::Line("TouchControls: no button named \"" + std::string(name) + "\"; it reads as released");
-        }
-        return kReleased;
-    }
-    return it->second;
+    return pixels * (m_referenceHeight / float(m_input.world().EnsureSystem<ScreenSize>().height()));
 }
 
 void TouchKit::Register(TouchControl& control) {
@@ -93,18 +62,6 @@ TouchControl* TouchKit::Holder(int pointerId) const {
     return nullptr;
 }
 
-void TouchKit::OfferAxis(const std::string& name, float value) {
-    float& current = m_axes[name];
-    if (std::abs(value) > std::abs(current)) {
-        current = value;
-    }
-}
-
-void TouchKit::OfferButton(const std::string& name, bool held) {
-    bool& current = m_heldThisFrame[name];
-    current = current || held;
-}
-
 void TouchKit::Route(const std::vector<Pointer>& pointers, const std::vector<const InputDevice*>& feeders) {
     const Vec2 size = canvasSize();
     for (const Pointer& p : pointers) {
@@ -128,26 +85,14 @@ void TouchKit::Route(const std::vector<Pointer>& pointers, const std::vector<con
         }
     }
 
-    for (auto& [name, value] : m_axes) {
-        value = 0.0f;
-    }
-    for (auto& [name, held] : m_heldThisFrame) {
-        held = false;
-    }
+    m_values.BeginFrame();
     for (const TouchControl* c : m_controls) {
         c->Contribute(*this);
     }
     for (const InputDevice* d : feeders) {
-        for (auto& [name, value] : m_axes) {
-            OfferAxis(name, d->Axis(name));
-        }
-        for (auto& [name, state] : m_buttons) {
-            OfferButton(name, d->Button(name));
-        }
+        m_values.Offer(*d);
     }
-    for (auto& [name, held] : m_heldThisFrame) {
-        m_buttons[name].Latch(held);
-    }
+    m_values.Latch();
 }
 
 } // namespace engine

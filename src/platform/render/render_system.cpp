@@ -19,10 +19,10 @@ bool RenderSystem::Init() {
 void RenderSystem::Draw() {
     const int width = m_window.drawableWidth();
     const int height = m_window.drawableHeight();
-    const float time = float(World::Current().time());
-    Camera* camera = Camera::main();
+    const float time = float(world().time());
+    Camera* camera = Camera::main(world());
     if (camera) {
-        m_queue.Build(camera->transform().position(), time);
+        m_queue.Build(world(), camera->transform().position(), time);
         const ScreenEffects effects = ReadScreenEffects(*camera);
         m_scene.grade = effects.grade();
         m_passes.Begin(effects, width, height);
@@ -35,7 +35,7 @@ void RenderSystem::Draw() {
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    m_ui.BeginFrame(width, height, World::Current().unscaledDeltaTime());
+    m_ui.BeginFrame(width, height, world().unscaledDeltaTime());
     for (auto& drawer : m_uiDrawers) {
         drawer(m_ui);
     }

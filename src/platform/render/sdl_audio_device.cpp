@@ -53,7 +53,7 @@ void SdlAudioDevice::Callback(void* self, uint8_t* stream, int bytes) {
     std::fill(out.begin(), out.end(), 0.0f);
     {
         std::lock_guard lock(device->m_lock);
-        device->m_mixer.Mix(out);
+        device->m_mixer.Mix(out, device->listenerVolume());
     }
     // Many voices at once would clip harshly; a hard limit is enough for short game sounds.
     for (float& s : out) {

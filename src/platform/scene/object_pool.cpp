@@ -1,16 +1,12 @@
 #include "platform/scene/object_pool.h"
 
-#include <algorithm>
-
+#include "platform/core/registry.h"
 #include "platform/core/world.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {
-
-std::vector<ObjectPool*>& LivePools() {
-    static std::vector<ObjectPool*> pools;
-    return pools;
-}
 
 void Notify(GameObject& root, bool spawned) {
     for (Component* c : root.GetComponentsInChildren<Component>(true)) {
@@ -25,7 +21,11 @@ void Notify(GameObject& root, bool spawned) {
 } // namespace
 
 ObjectPool* ObjectPool::Find(std::string_view name) {
-    for (ObjectPool* p : LivePools()) {
+    return Find(World::Current(), name);
+}
+
+ObjectPool* ObjectPool::Find(World& world, std::string_view name) {
+    for (ObjectPool* p : world.EnsureSystem<Registry<ObjectPool>>().items()) {
         if (p->poolName == name && !p->gameObject().destroying()) {
             return p;
         }
@@ -33,9 +33,13 @@ ObjectPool* ObjectPool::Find(std::string_view name) {
     return nullptr;
 }
 
-void ObjectPool::Awake() { LivePools().push_back(this); }
+void ObjectPool::Awake() {
+    world().EnsureSystem<Registry<ObjectPool>>().Add(*this);
+}
 
-void ObjectPool::OnDestroy() { std::erase(LivePools(), this); }
+void ObjectPool::OnDestroy() {
+    world().EnsureSystem<Registry<ObjectPool>>().Remove(*this);
+}
 
 ObjectPool::Entry* ObjectPool::FindEntry(const GameObject& go) {
     for (Entry& e : m_entries) {
@@ -70,7 +74,7 @@ Transform& ObjectPool::Spawn(const Template& tmpl, Vec3 position, Quat rotation,
         Notify(*go, true);
         return t;
     }
-    GameObject& go = Instantiate(tmpl, position, rotation, home);
+    GameObject& go = Instantiate(world(), tmpl, position, rotation, home);
     m_entries.push_back(Entry{go.id(), &tmpl, tmpl.name, 0, true});
     Notify(go, true);
     return go.transform();

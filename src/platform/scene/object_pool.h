@@ -1,13 +1,13 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/scene/template.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -22,11 +22,13 @@ public:
 
     std::string poolName;
 
-    /// The live pool of that name in the current scene, or nullptr.
+    /// The world's live pool of that name, or nullptr.
+    static ObjectPool* Find(World& world, std::string_view name);
+    /// The current world's live pool of that name, or nullptr.
     static ObjectPool* Find(std::string_view name);
 
     /// Hands out an instance of `tmpl` at the world position and rotation, under `parent` (nullptr: the
-    /// scene root).
+    /// scene root of the pool's world).
     Transform& Spawn(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
 
     /// Returns the instance now (delay <= 0) or after `delay` seconds of scaled game time. Objects that

@@ -1,9 +1,9 @@
 #include "platform/scene/scene_manager.h"
 
-#include <map>
-
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+
+#include <map>
 
 namespace engine {
 namespace {
@@ -19,7 +19,9 @@ void SceneManager::Register(std::string name, std::function<void(World&)> build)
     Registry()[std::move(name)] = std::move(build);
 }
 
-bool SceneManager::Has(std::string_view name) { return Registry().contains(name); }
+bool SceneManager::Has(std::string_view name) {
+    return Registry().contains(name);
+}
 
 std::vector<std::string> SceneManager::Names() {
     std::vector<std::string> names;
@@ -40,19 +42,29 @@ bool SceneManager::LoadScene(std::string_view name) {
 }
 
 namespace {
-SceneManager::Fade g_fade;
-}
+
+// The last transition of one world, kept for its renderer.
+struct SceneFade : System {
+    SceneManager::Fade fade;
+};
+
+} // namespace
 
 bool SceneManager::LoadSceneWithFade(std::string_view name, float seconds, Vec4 color) {
     if (!LoadScene(name)) {
         return false;
     }
-    g_fade = Fade{seconds, color, World::Current().realTime()};
+    World& world = World::Current();
+    world.EnsureSystem<SceneFade>().fade = Fade{seconds, color, world.realTime()};
     return true;
 }
 
-const SceneManager::Fade& SceneManager::CurrentFade() { return g_fade; }
+const SceneManager::Fade& SceneManager::CurrentFade() {
+    return World::Current().EnsureSystem<SceneFade>().fade;
+}
 
-const std::string& SceneManager::ActiveScene() { return World::Current().sceneName(); }
+const std::string& SceneManager::ActiveScene() {
+    return World::Current().sceneName();
+}
 
 } // namespace engine

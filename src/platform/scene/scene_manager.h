@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/core/math.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/math.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ public:
     /// As LoadScene, through a fading transition of `seconds` in `color` (RGBA); the renderer plays the fade
     /// over the new scene, whose game time starts at once.
     static bool LoadSceneWithFade(std::string_view name, float seconds, Vec4 color);
-    /// The fade of the last transition and the real time it started, for drawing.
+    /// The fade of the current world's last transition and the real time it started, for drawing.
     struct Fade {
         float seconds = 0.0f;
         Vec4 color{0.0f};

@@ -5,9 +5,11 @@
 
 namespace engine {
 
-GameObject& Instantiate(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent) {
+GameObject& Instantiate(World& world, const Template& tmpl, Vec3 position, Quat rotation, Transform* parent) {
     ENGINE_ASSERT(bool(tmpl), "instantiating an empty template");
-    World& world = World::Current();
+    ENGINE_ASSERT(!parent || &parent->gameObject().world() == &world, "a parent of another world");
+    // The factory may read facades (the random generator, resources): they are this world's.
+    WorldScope scope(world);
     world.BeginConstruction();
     GameObject& root = tmpl.build(world);
     if (parent) {
@@ -16,6 +18,10 @@ GameObject& Instantiate(const Template& tmpl, Vec3 position, Quat rotation, Tran
     root.transform().SetPositionAndRotation(position, rotation);
     world.EndConstruction();
     return root;
+}
+
+GameObject& Instantiate(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent) {
+    return Instantiate(parent ? parent->gameObject().world() : World::Current(), tmpl, position, rotation, parent);
 }
 
 } // namespace engine

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/core/math.h"
+
 #include <functional>
 #include <string>
-
-#include "platform/core/math.h"
 
 namespace engine {
 
@@ -21,8 +21,10 @@ struct Template {
     explicit operator bool() const { return bool(build); }
 };
 
-/// Builds an instance of the template at a world position and rotation under `parent` (nullptr: the scene
-/// root). Awake and OnEnable run once the whole hierarchy is built.
+/// Builds an instance of the template in `world` at a world position and rotation under `parent` (an object
+/// of the same world; nullptr: the scene root). Awake and OnEnable run once the whole hierarchy is built.
+GameObject& Instantiate(World& world, const Template& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
+/// As above, in the parent's world, or in the current world without a parent.
 GameObject& Instantiate(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
 
 } // namespace engine

@@ -1,9 +1,9 @@
 #include "platform/scene/tween.h"
 
+#include "platform/core/world.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/core/world.h"
 
 namespace engine {
 
@@ -18,10 +18,8 @@ float Evaluate(Ease ease, float t) {
     return t;
 }
 
-Tweens& Tweens::Get() {
-    World& w = World::Current();
-    Tweens* t = w.GetSystem<Tweens>();
-    return t ? *t : w.AddSystem<Tweens>();
+Tweens& Tweens::Of(const GameObject& owner) {
+    return owner.world().EnsureSystem<Tweens>();
 }
 
 void Tweens::MoveTo(Transform& transform, Vec3 target, float duration, Ease ease) {
@@ -31,7 +29,7 @@ void Tweens::MoveTo(Transform& transform, Vec3 target, float duration, Ease ease
     t.ease = ease;
     t.from = transform.position();
     t.to = target;
-    Get().m_tweens.push_back(std::move(t));
+    Of(transform.gameObject()).m_tweens.push_back(std::move(t));
 }
 
 void Tweens::PingPong(GameObject& owner, float from, float to, float period, std::function<void(float)> apply) {
@@ -43,11 +41,11 @@ void Tweens::PingPong(GameObject& owner, float from, float to, float period, std
     t.valueTo = to;
     t.apply = std::move(apply);
     t.apply(from);
-    Get().m_tweens.push_back(std::move(t));
+    Of(owner).m_tweens.push_back(std::move(t));
 }
 
 void Tweens::StopAll(GameObject& owner) {
-    for (Tween& t : Get().m_tweens) {
+    for (Tween& t : Of(owner).m_tweens) {
         if (t.owner == owner.id()) {
             t.done = true;
         }
@@ -55,8 +53,9 @@ void Tweens::StopAll(GameObject& owner) {
 }
 
 int Tweens::CountFor(const GameObject& owner) {
-    const auto& list = Get().m_tweens;
-    return int(std::count_if(list.begin(), list.end(), [&](const Tween& t) { return !t.done && t.owner == owner.id(); }));
+    const auto& list = Of(owner).m_tweens;
+    return int(
+        std::count_if(list.begin(), list.end(), [&](const Tween& t) { return !t.done && t.owner == owner.id(); }));
 }
 
 void Tweens::Advance(float dt) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "platform/core/frame.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+
+#include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -21,7 +21,7 @@ enum class Ease {
 float Evaluate(Ease ease, float t);
 
 /// Value tweens, advanced with the frame's scaled time in the animation phase. Each tween belongs to a scene
-/// object and ends when that object is destroyed or its tweens are stopped.
+/// object, runs in that object's world and ends when the object is destroyed or its tweens are stopped.
 class Tweens : public System {
 public:
     /// Moves the transform's world position from where it is to `target` over `duration` seconds.
@@ -54,7 +54,7 @@ private:
         std::function<void(float)> apply; ///< value tweens; position tweens move the owner
         bool done = false;
     };
-    static Tweens& Get();
+    static Tweens& Of(const GameObject& owner);
 
     std::vector<Tween> m_tweens;
 };

@@ -214,7 +214,7 @@ void Advertising::Reset() {
 
 void AdvertSystem::Advance(float dt) {
     (void)dt;
-    Advertising::Advance(World::Current().unscaledDeltaTime());
+    Advertising::Advance(world().unscaledDeltaTime());
 }
 
 } // namespace engine

@@ -1,7 +1,8 @@
 #include "platform/ui/canvas.h"
 
-#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 #include "platform/core/screen.h"
+#include "platform/core/world.h"
 #include "platform/ui/canvas_scaler.h"
 
 #include <algorithm>
@@ -10,24 +11,28 @@
 namespace engine {
 namespace {
 
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+Vec2 ScreenPixels(World& world) {
+    const ScreenSize& screen = world.EnsureSystem<ScreenSize>();
+    return Vec2(float(screen.width()), float(screen.height()));
 }
 
 } // namespace
 
 void Canvas::Awake() {
-    Registry().push_back(this);
+    world().EnsureSystem<Registry<Canvas>>().Add(*this);
 }
 
 void Canvas::OnDestroy() {
-    std::erase(Registry(), this);
+    world().EnsureSystem<Registry<Canvas>>().Remove(*this);
 }
 
 std::vector<Canvas*> Canvas::All() {
+    return All(World::Current());
+}
+
+std::vector<Canvas*> Canvas::All(World& world) {
     std::vector<Canvas*> live;
-    for (Canvas* c : Registry()) {
+    for (Canvas* c : world.EnsureSystem<Registry<Canvas>>().items()) {
         if (c->isActiveAndEnabled()) {
             live.push_back(c);
         }
@@ -42,12 +47,11 @@ float Canvas::unitsPerPixel() const {
     if (!scaler) {
         return 1.0f;
     }
-    return 1.0f / scaler->ScaleFactor(Vec2(float(Screen::width()), float(Screen::height())));
+    return 1.0f / scaler->ScaleFactor(ScreenPixels(world()));
 }
 
 UiRect Canvas::rect() const {
-    const float k = unitsPerPixel();
-    return UiRect{Vec2(0.0f), Vec2(float(Screen::width()) * k, float(Screen::height()) * k)};
+    return UiRect{Vec2(0.0f), ScreenPixels(world()) * unitsPerPixel()};
 }
 
 } // namespace engine

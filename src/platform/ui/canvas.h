@@ -13,9 +13,12 @@ class Canvas : public Component {
 public:
     int sortOrder = 0;
 
-    /// Live canvases in draw order (sort order, then creation). Valid until a canvas is added or removed.
+    /// The world's live canvases in draw order (sort order, then creation). Valid until a canvas is added or
+    /// removed.
+    static std::vector<Canvas*> All(World& world);
+    /// The current world's live canvases, as above.
     static std::vector<Canvas*> All();
-    /// The canvas rect in canvas units (from its scaler and the current screen size).
+    /// The canvas rect in canvas units (from its scaler and its world's screen size).
     UiRect rect() const;
     /// Canvas units per screen pixel (1 without a scaler).
     float unitsPerPixel() const;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/input/button_state.h"
+#include "platform/input/input_device.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Virtual axes and buttons latched once per frame from several sources: the input system's from its
+/// devices, the touch kit's from its controls and the devices that feed it. A frame starts at rest, the
+/// sources offer their values (on an axis the largest magnitude wins, the first among equals; a button is
+/// held when any source holds it), then the buttons latch their edges. Every set knows "Horizontal",
+/// "Vertical", "Fire1", "Fire2", "Submit" and "Cancel"; a source may offer more. Reading a name nobody
+/// offered logs one line per name, under the owner's name, and reads neutral.
+class VirtualInputs {
+public:
+    static constexpr std::string_view kAxes[] = {"Horizontal", "Vertical"};
+    static constexpr std::string_view kButtons[] = {"Fire1", "Fire2", "Submit", "Cancel"};
+
+    /// `owner` names the reader in log lines ("Input", "TouchControls").
+    explicit VirtualInputs(std::string owner);
+
+    /// Every axis back to 0 and every button released, before the frame's sources offer.
+    void BeginFrame();
+    void OfferAxis(std::string_view name, float value);
+    void OfferButton(std::string_view name, bool held);
+    /// The device's value for every axis and button known now.
+    void Offer(const InputDevice& device);
+    /// Works out each button's edges against the previous frame.
+    void Latch();
+
+    float GetAxis(std::string_view name) const;
+    const ButtonState& GetButton(std::string_view name) const;
+
+private:
+    struct Button {
+        ButtonState state;
+        bool heldThisFrame = false;
+    };
+
+    std::string m_owner;
+    std::map<std::string, float, std::less<>> m_axes;
+    std::map<std::string, Button, std::less<>> m_buttons;
+    mutable std::set<std::string, std::less<>> m_reportedNames;
+};
+
+} // namespace engine
