@@ -1,10 +1,9 @@
 #include "match/game_manager.h"
 
-#include <algorithm>
-
 #include "bots/character_ai.h"
 #include "fighter/character_animator.h"
 #include "fighter/player_model.h"
+#include "match/match_interface.h"
 #include "match/tool_kit.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
@@ -16,7 +15,8 @@
 #include "platform/services/analytics.h"
 #include "platform/store/secure_store.h"
 #include "platform/text/localization.h"
-#include "ui/common_interface.h"
+
+#include <algorithm>
 
 namespace match {
 
@@ -27,10 +27,20 @@ void GameManager::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
     }
+    engine::Providers& providers = gameObject().world().providers();
+    providers.Withdraw<fighter::FighterMatch>(*this);
+    providers.Withdraw<bots::BotMatch>(*this);
+}
+
+MatchInterface* GameManager::Screen() const {
+    return gameObject().world().providers().Get<MatchInterface>();
 }
 
 void GameManager::Awake() {
     Instance = this;
+    engine::Providers& providers = gameObject().world().providers();
+    providers.Provide<fighter::FighterMatch>(*this);
+    providers.Provide<bots::BotMatch>(*this);
     if (!spawnArea) {
         return; // the main menu: only the pool is needed there
     }
@@ -59,7 +69,7 @@ void GameManager::Start() {
     InitPlayers();
     if (!isSurvival) {
         engine::Analytics::LevelStart("Arena");
-        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+        if (MatchInterface* screen = Screen()) {
             screen->InitLeaderboard();
         }
         UpdateLeaderboard();
@@ -85,13 +95,15 @@ void GameManager::ScatterSurvivalPickups() {
     }
 }
 
-std::optional<Vec3> GameManager::Snap(Vec3 point) { return engine::NavMesh::SamplePosition(point, 100.0f); }
+std::optional<Vec3> GameManager::Snap(Vec3 point) {
+    return engine::NavMesh::SamplePosition(point, 100.0f);
+}
 
 void GameManager::InitPlayers() {
     if (maxPlayer < 1) {
         return;
     }
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
+    MatchInterface* screen = Screen();
     for (int32_t i = 0; i < maxPlayer; ++i) {
         const engine::Quat rotation = engine::Yaw(float(engine::Random::Range(0, 360)));
         const Vec3 position = Snap(GetRandomSpawnPos()).value_or(transform().position());
@@ -148,7 +160,7 @@ void GameManager::UpdateLeaderboard() {
     for (size_t p = 0; p < playerList.size(); ++p) {
         playerList[p]->rank = int32_t(p) + 1;
     }
-    if (ui::CommonInterface* screen = ui::CommonInterface::Instance; screen && playerInfo) {
+    if (MatchInterface* screen = Screen(); screen && playerInfo) {
         screen->UpdateLeaderboard(playerList, *playerInfo);
     }
 }

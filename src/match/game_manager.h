@@ -1,14 +1,16 @@
 #pragma once
 
+#include "bots/bot_match.h"
+#include "fighter/fighter_match.h"
+#include "match/player_info.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "match/player_info.h"
-#include "platform/core/component.h"
-#include "platform/core/math.h"
 
 namespace engine {
 class AudioClip;
@@ -20,16 +22,16 @@ class Transform;
 namespace bots {
 class CharacterAI;
 }
-namespace fighter {
-class CharacterAnimator;
-}
 
 namespace match {
 
+class MatchInterface;
+
 /// The match manager: one per match scene (and one in the menu, for the tutorial's pool). It holds the
 /// match settings, the roster, the spawn points and the object pool, starts the match of the scene's mode,
-/// spawns pickups and what fights leave behind, and runs the rules of Arena and Survival.
-class GameManager : public engine::Component {
+/// spawns pickups and what fights leave behind, and runs the rules of Arena and Survival. It answers the
+/// fighters' and the bots' questions about the match in its world.
+class GameManager : public engine::Component, public fighter::FighterMatch, public bots::BotMatch {
 public:
     /// The match manager of the running scene: the last one created.
     static inline GameManager* Instance = nullptr;
@@ -60,7 +62,7 @@ public:
     const engine::AudioClip* rageClip = nullptr;
     float aiRange = 10.0f;
     float aiIdleRange = 10.0f;
-    int32_t fakePlayer = 30;              ///< Survival: simulated opponents left
+    int32_t fakePlayer = 30;               ///< Survival: simulated opponents left
     engine::GameObject* miniMap = nullptr; ///< optional; told to follow the local player
 
     // ---- State ----
@@ -84,18 +86,18 @@ public:
     engine::Vec3 GetRandomSpawnPos() const;
     /// The nearest point of the navigation mesh within 100 of `point`, any area.
     static std::optional<engine::Vec3> Snap(engine::Vec3 point);
-    void UpdateLeaderboard();
-    bool IsCloseToPlayer(engine::Vec3 position) const;
+    void UpdateLeaderboard() override;
+    bool IsCloseToPlayer(engine::Vec3 position) const override;
 
     // ---- Spawning ----
     engine::Routine ItemRoutine();
     engine::Routine EnergyRoutine();
     void SpawnItem(engine::Vec3 position);
     void SpawnEnergy(engine::Vec3 position, engine::Quat rotation);
-    void SpawnPlayerItem(engine::Vec3 position, engine::Quat rotation);
-    void SpawnPlayerEnergy(engine::Vec3 position, engine::Quat rotation, int32_t wave);
-    void SpawnStone(engine::Vec3 position, engine::Quat rotation);
-    engine::Transform& SpawnProjectile(engine::Vec3 position, engine::Quat rotation);
+    void SpawnPlayerItem(engine::Vec3 position, engine::Quat rotation) override;
+    void SpawnPlayerEnergy(engine::Vec3 position, engine::Quat rotation, int32_t wave) override;
+    void SpawnStone(engine::Vec3 position, engine::Quat rotation) override;
+    engine::Transform& SpawnProjectile(engine::Vec3 position, engine::Quat rotation) override;
     void Despawn(engine::Transform& object, float seconds);
 
     // ---- Bots ----
@@ -107,7 +109,9 @@ public:
     void UpdateTimeRecord();
     void UpdateKillRecord();
     void UpdatePlayerSurvival();
-    void SpawnPlayer(fighter::CharacterAnimator& player);
+    void SpawnPlayer(fighter::CharacterAnimator& player) override;
+    void KillCredited(fighter::CharacterAnimator& killer, const std::string& victim) override;
+    void KillShown(const std::string& winner, const std::string& loser, bool isLocalPlayer) override;
     engine::Routine EnemyRoutine(fighter::CharacterAnimator* player);
     engine::Routine PlayerRoutine(bool revive);
     engine::Routine EndMatchRoutine();
@@ -115,12 +119,24 @@ public:
     void Revive();
     void NoRevive();
 
+    // ---- What fighters and bots ask ----
+    fighter::FighterSounds Sounds() const override { return {energyClip, itemClip, levelClip, rageClip}; }
+    int32_t MatchTime() const override { return matchTime; }
+    void SetMatchTime(int32_t seconds) override { matchTime = seconds; }
+    bool IsSurvival() const override { return isSurvival; }
+    float AiRange() const override { return aiRange; }
+    const PlayerInfo* LocalRecord() const override { return playerInfo; }
+    int32_t SurvivalSeconds() const override { return startTime; }
+    int32_t FightersLeft() const override { return playerCount; }
+
 protected:
     void Awake() override;
     void OnDestroy() override;
     void Start() override;
 
 private:
+    /// The match interface of this world, or nullptr.
+    MatchInterface* Screen() const;
     void ScatterSurvivalPickups();
     void CompleteTask(int32_t& required, int32_t index, const char* logLine, int32_t& completions);
     void MoveToRandomSpawn(fighter::CharacterAnimator& fighter);

@@ -1,8 +1,9 @@
 // Arena and Survival: the once-per-second rules, respawns, the end of the local player's match, revives
 // and the hero unlock tasks.
-#include "fighter/character_animator.h"
 #include "bots/character_ai.h"
+#include "fighter/character_animator.h"
 #include "match/game_manager.h"
+#include "match/match_interface.h"
 #include "match/tool_kit.h"
 #include "platform/core/event_log.h"
 #include "platform/core/log.h"
@@ -10,9 +11,6 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/secure_store.h"
-#include "platform/ui/popup.h"
-#include "platform/ui/text.h"
-#include "ui/common_interface.h"
 
 namespace match {
 
@@ -30,9 +28,8 @@ void GameManager::CompleteTask(int32_t& required, int32_t index, const char* log
 }
 
 void GameManager::UpdateTimeRecord() {
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
-    if (screen && screen->time) {
-        screen->time->text = ToolKit::GetTime(playerInfo->startTime);
+    if (MatchInterface* screen = Screen()) {
+        screen->ShowClock(playerInfo->startTime);
     }
     for (const auto& record : playerList) {
         if (record->character && record->character->enabled()) {
@@ -70,7 +67,7 @@ void GameManager::UpdatePlayerSurvival() {
     for (const auto& record : playerList) {
         record->startTime = startTime;
         fighter::CharacterAnimator* fighter = record->character.Get();
-        bots::CharacterAI* brain = fighter ? fighter->ai : nullptr;
+        bots::CharacterAI* brain = fighter ? fighter->GetComponent<bots::CharacterAI>() : nullptr;
         if (!brain) {
             continue;
         }
@@ -94,17 +91,37 @@ void GameManager::UpdatePlayerSurvival() {
         }
         if (falls) {
             fakePlayer -= 1;
-            if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+            if (MatchInterface* screen = Screen()) {
                 screen->CreateKillInfo("", "", false);
             }
         }
     }
-    if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+    if (MatchInterface* screen = Screen()) {
         screen->UpdateSurviver();
         screen->UpdateTime();
     }
     if (playerCount + fakePlayer == 1 && !playerInfo->isDead) {
         StartRoutine("EndMatchRoutine", EndMatchRoutine());
+    }
+}
+
+void GameManager::KillCredited(fighter::CharacterAnimator& killer, const std::string& victim) {
+    if (killer.isPlayer && !killer.online) {
+        UpdateKillRecord();
+    }
+    if (isSurvival) {
+        playerCount -= 1;
+        if (MatchInterface* screen = Screen()) {
+            screen->UpdateSurviver();
+        }
+    }
+    KillShown(killer.info->name, victim, killer.IsLocalPlayer());
+}
+
+void GameManager::KillShown(const std::string& winner, const std::string& loser, bool isLocalPlayer) {
+    UpdateLeaderboard();
+    if (MatchInterface* screen = Screen()) {
+        screen->CreateKillInfo(winner, loser, isLocalPlayer);
     }
 }
 
@@ -147,7 +164,7 @@ engine::Routine GameManager::EnemyRoutine(fighter::CharacterAnimator* player) {
 
 engine::Routine GameManager::EndMatchRoutine() {
     co_await engine::Wait(0.3f);
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
+    MatchInterface* screen = Screen();
     if (isSurvival) {
         CancelInvoke("UpdatePlayerSurvival");
         const int32_t place = fakePlayer + playerCount + (playerInfo->isDead ? 1 : 0);
@@ -164,25 +181,21 @@ engine::Routine GameManager::EndMatchRoutine() {
         co_return;
     }
     engine::EventLog::Emit("revive_offer", {{"who", playerInfo->name}});
-    if (screen && screen->reviveRoot) {
-        screen->reviveRoot->Open();
+    if (screen) {
+        screen->OpenRevive();
     }
 }
 
 void GameManager::Revive() {
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
-    if (screen && screen->reviveRoot) {
-        screen->reviveRoot->Close();
+    if (MatchInterface* screen = Screen()) {
+        screen->CloseRevive();
     }
     StartRoutine("PlayerRoutine", PlayerRoutine(true));
 }
 
 void GameManager::NoRevive() {
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
-    if (screen && screen->reviveRoot) {
-        screen->reviveRoot->Close();
-    }
-    if (screen) {
+    if (MatchInterface* screen = Screen()) {
+        screen->CloseRevive();
         screen->EndMatch(playerInfo->score, playerInfo->startTime, playerInfo->kills, playerInfo->level);
     }
 }
@@ -192,9 +205,8 @@ void GameManager::Restart() {
         engine::SceneManager::LoadSceneWithFade("_Scene2", 1.0f, engine::Vec4(0.6f, 0.9f, 0.98f, 1.0f));
         return;
     }
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
-    if (screen && screen->endRoot) {
-        screen->endRoot->Close();
+    if (MatchInterface* screen = Screen()) {
+        screen->CloseEnd();
     }
     StartRoutine("PlayerRoutine", PlayerRoutine(false));
 }

@@ -43,6 +43,9 @@ void SetGray(engine::GameObject& target, bool on, engine::Material& gray, engine
 
 void CommonInterface::Awake() {
     Instance = this;
+    engine::Providers& providers = gameObject().world().providers();
+    providers.Provide<fighter::FighterScreen>(*this);
+    providers.Provide<match::MatchInterface>(*this);
     if (!gray) {
         gray = &engine::Materials::Get("gray");
     }
@@ -68,6 +71,9 @@ void CommonInterface::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
     }
+    engine::Providers& providers = gameObject().world().providers();
+    providers.Withdraw<fighter::FighterScreen>(*this);
+    providers.Withdraw<match::MatchInterface>(*this);
 }
 
 void CommonInterface::Start() {
@@ -151,6 +157,11 @@ void CommonInterface::UpdateRage(float value, bool isRage) {
     (isRage ? rageFullBar : rageBar)->value = value;
 }
 
+void CommonInterface::SetRageFull(bool on) {
+    rageFullBar->gameObject().SetActive(on);
+    rageBar->gameObject().SetActive(!on);
+}
+
 void CommonInterface::UpdateRoll(float value) {
     rollBar->value = value;
 }
@@ -170,7 +181,31 @@ void CommonInterface::UpdateSurviver() {
 }
 
 void CommonInterface::UpdateTime() {
-    time->text = match::ToolKit::GetTime(match::GameManager::Instance->startTime);
+    ShowClock(match::GameManager::Instance->startTime);
+}
+
+void CommonInterface::ShowClock(int32_t seconds) {
+    if (time) {
+        time->text = match::ToolKit::GetTime(seconds);
+    }
+}
+
+void CommonInterface::OpenRevive() {
+    if (reviveRoot) {
+        reviveRoot->Open();
+    }
+}
+
+void CommonInterface::CloseRevive() {
+    if (reviveRoot) {
+        reviveRoot->Close();
+    }
+}
+
+void CommonInterface::CloseEnd() {
+    if (endRoot) {
+        endRoot->Close();
+    }
 }
 
 void CommonInterface::StartPause() {

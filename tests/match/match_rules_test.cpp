@@ -1,8 +1,10 @@
 // Arena and Survival rules on the real scenes: the end of the local player's match, revives, restarts,
 // simulated opponents, the clock and the hero unlock tasks.
-#include "match/match_fixture.h"
+#include "support/match_fixture.h"
+
 #include "match/tool_kit.h"
 #include "platform/core/event_log.h"
+#include "platform/core/log.h"
 #include "platform/store/secure_store.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/text.h"
@@ -21,7 +23,7 @@ using nlohmann::json;
 // Seconds from a kill to the end of the death routine, plus the end routine's wait and a frame's slack.
 constexpr float kDeathToEnd = 2.1f + 0.3f + 0.1f;
 
-class MatchRulesTest : public MatchTest {
+class MatchRulesTest : public MatchFixture {
 protected:
     void SetUp() override {
         engine::EventLog::SetObserver([this](const json& e) { events.push_back(e); });
@@ -34,7 +36,7 @@ protected:
         match::ToolKit::requiredTotalKills = match::ToolKit::requiredKills = 0;
         match::ToolKit::requiredScore = match::ToolKit::requiredTime = 0;
         match::ToolKit::list.clear();
-        MatchTest::TearDown();
+        MatchFixture::TearDown();
     }
 
     /// An Arena match with the bots standing still, run until every fighter has started.
@@ -43,8 +45,6 @@ protected:
         DisarmBots();
         StepFrames(2);
     }
-
-    ui::CommonInterface& Screen() { return *ui::CommonInterface::Instance; }
 
     /// `victim` is shot from the front at body height by `killer`.
     static void Kill(fighter::CharacterAnimator& victim, fighter::CharacterAnimator& killer) {
@@ -262,7 +262,7 @@ TEST_F(SurvivalRulesTest, NoSimulatedOpponentFallsInTheFirstFiveSeconds) {
         ASSERT_TRUE(StepUntil([&] { return gm->startTime == 5; }, 5.0f));
         EXPECT_EQ(gm->fakePlayer, 30);
         EXPECT_EQ(LastSurvivorCount(), 36);
-        MatchTest::TearDown();
+        MatchFixture::TearDown();
         events.clear();
     }
 }
@@ -284,7 +284,7 @@ TEST_F(SurvivalRulesTest, FromSecond121OneFallsEverySecond) {
             EXPECT_EQ(gm->fakePlayer, left - (second - 120));
         }
         EXPECT_FALSE(gm->playerInfo->isDead);
-        MatchTest::TearDown();
+        MatchFixture::TearDown();
     }
 }
 

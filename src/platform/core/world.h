@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/core/frame.h"
+#include "platform/core/game_object.h"
+#include "platform/core/invoke.h"
+#include "platform/core/providers.h"
+#include "platform/core/routine.h"
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include "platform/core/frame.h"
-#include "platform/core/game_object.h"
-#include "platform/core/invoke.h"
-#include "platform/core/routine.h"
 
 namespace engine {
 
@@ -90,19 +91,20 @@ public:
 
     // ---- Systems ----
 
-    template <class T, class... Args>
-    T& AddSystem(Args&&... args) {
+    template <class T, class... Args> T& AddSystem(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         m_systemsByType[std::type_index(typeid(T))] = &ref;
         m_systems.push_back(std::move(owned));
         return ref;
     }
-    template <class T>
-    T* GetSystem() const {
+    template <class T> T* GetSystem() const {
         auto it = m_systemsByType.find(std::type_index(typeid(T)));
         return it == m_systemsByType.end() ? nullptr : static_cast<T*>(it->second);
     }
+
+    /// The game components that answer lower layers' interfaces in this world.
+    Providers& providers() { return m_providers; }
 
     // ---- Scenes ----
 
@@ -163,6 +165,7 @@ private:
 
     std::vector<std::unique_ptr<System>> m_systems;
     std::map<std::type_index, System*> m_systemsByType;
+    Providers m_providers;
 
     std::unique_ptr<PendingScene> m_pendingScene;
     std::string m_sceneName;
