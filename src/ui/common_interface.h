@@ -159,7 +159,7 @@ protected:
 
 private:
     void OpenEndScreen(const char* level);
-    void PayReward(int32_t money, const char* reason);
+    void PayReward(const char* reason);
     /// Asks the second network for a rewarded video; `handler` 1 revives, 2 pays the triple reward.
     void RequestVideo(const char* event, int handler);
     void OnVideoResult(int handler, engine::AdResult result);

@@ -1,11 +1,11 @@
 // The end screens, the coins they pay, the interstitial cadences and the rewarded videos.
+#include "frontend/profile.h"
 #include "match/game_manager.h"
 #include "match/tool_kit.h"
 #include "platform/core/event_log.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
-#include "platform/store/secure_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/text.h"
@@ -16,20 +16,14 @@
 namespace ui {
 namespace {
 
-using engine::SecureStore;
+using frontend::Profile;
 
 constexpr const char* kAdLocation = "Default";
 
-int32_t Read(const char* key) {
-    return SecureStore::GetInt(key, 0);
-}
-void Store(const char* key, int32_t value) {
-    SecureStore::SetInt(key, value);
-}
-
+// A counter that fails its check starts again from 0.
 void EnsureStored(const char* key) {
-    if (!SecureStore::VerifyInt(key)) {
-        Store(key, 0);
+    if (!Profile::VerifyInt(key)) {
+        Profile::SetInt(key, 0);
     }
 }
 
@@ -51,107 +45,78 @@ void EmitMatchEnd(const CommonInterface& hud, const char* mode, nlohmann::json f
 
 void CommonInterface::OpenEndScreen(const char* level) {
     engine::Analytics::LevelComplete(level);
-    Store("play", Read("play") + 1);
+    Profile::AddInt("play", 1);
     endRoot->Open();
     star2->SetActive(false);
     star3->SetActive(false);
     best->SetActive(false);
 }
 
-void CommonInterface::PayReward(int32_t money, const char* reason) {
+void CommonInterface::PayReward(const char* reason) {
     endReward->Excute(0.0f, float(reward));
-    Store("money", money + reward);
-    engine::Analytics::CoinGain(reason, "Money", reward, money + reward);
+    const int32_t balance = Profile::AddInt("money", reward);
+    engine::Analytics::CoinGain(reason, "Money", reward, balance);
     rewardButton->interactable = true;
     SetGray(rewardButton->gameObject(), false);
 }
 
 void CommonInterface::EndMatch(int score, int time, int kills, int level) {
     OpenEndScreen("Arena");
-    const int32_t h = Read("highscore");
-    const int32_t bk = Read("best_kills");
-    const int32_t bt = Read("best_time");
-    const int32_t m = Read("money");
-    ShowStars(*star2, *star3, ArenaStars(score, h));
-    if (score > h) {
-        best->SetActive(true);
-        Store("highscore", score);
-    }
-    if (kills > bk) {
-        Store("best_kills", kills);
-    }
-    if (time > bt) {
-        Store("best_time", time);
-    }
+    ShowStars(*star2, *star3, ArenaStars(score, Profile::GetInt("highscore")));
+    best->SetActive(Profile::ImproveRecord("highscore", score));
+    Profile::ImproveRecord("best_kills", kills);
+    Profile::ImproveRecord("best_time", time);
     endScore->text = std::to_string(score);
     endTime->text = match::ToolKit::GetTime(time);
     endKills->text = std::to_string(kills);
     reward = MatchReward(score, level);
-    PayReward(m, "Arena Match");
+    PayReward("Arena Match");
 
     EmitMatchEnd(*this, "arena", {{"score", score}, {"time", time}, {"kills", kills}, {"level", level}});
 
     EnsureStored("ads");
-    AdCadence cadence = ArenaAdCadence(Read("ads"), adsPerGame);
+    AdCadence cadence = ArenaAdCadence(Profile::GetInt("ads"), adsPerGame);
     if (cadence.showInterstitial) {
         ShowInterstitial();
     } else {
-        Store("ads", cadence.stored);
+        Profile::SetInt("ads", cadence.stored);
     }
 }
 
 void CommonInterface::EndMatchSurvival(int surviver, int score, int time, int kills, int level) {
     OpenEndScreen("Survival");
-    const int32_t bs = Read("best_survival");
-    const int32_t hs = Read("highscore_survival");
-    const int32_t ks = Read("best_kills_survival");
-    const int32_t ts = Read("best_time_survival");
-    const int32_t m = Read("money");
     ShowStars(*star2, *star3, SurvivalStars(surviver));
-    if (surviver < bs) {
-        best->SetActive(true);
-        Store("best_survival", surviver);
-    }
-    if (score > hs) {
-        Store("highscore_survival", score);
-    }
-    if (kills > ks) {
-        Store("best_kills_survival", kills);
-    }
-    if (time > ts) {
-        Store("best_time_survival", time);
-    }
+    best->SetActive(Profile::ImproveRecord("best_survival", surviver));
+    Profile::ImproveRecord("highscore_survival", score);
+    Profile::ImproveRecord("best_kills_survival", kills);
+    Profile::ImproveRecord("best_time_survival", time);
     endSurviver->text = std::to_string(surviver);
     endTime->text = match::ToolKit::GetTime(time);
     endKills->text = std::to_string(kills);
     reward = MatchReward(score, level);
-    PayReward(m, "Survival Match");
+    PayReward("Survival Match");
 
     EmitMatchEnd(*this, "survival",
                  {{"score", score}, {"time", time}, {"kills", kills}, {"level", level}, {"place", surviver}});
 
     EnsureStored("survival_time");
-    AdCadence cadence = SurvivalAdCadence(Read("survival_time"), time);
+    AdCadence cadence = SurvivalAdCadence(Profile::GetInt("survival_time"), time);
     if (cadence.showInterstitial) {
         ShowInterstitial();
     }
-    Store("survival_time", cadence.stored);
+    Profile::SetInt("survival_time", cadence.stored);
 }
 
 void CommonInterface::EndMatchOnline(int rank, int score, int kills, int level) {
     OpenEndScreen("PvP");
-    const int32_t br = Read("best_pvp_rank");
     const int32_t shown = ShownRank(rank);
     ShowStars(*star2, *star3, OnlineStars(shown));
-    if (shown < br) {
-        best->SetActive(true);
-        Store("best_pvp_rank", shown);
-    }
+    best->SetActive(Profile::ImproveRecord("best_pvp_rank", shown));
     endRank->text = std::to_string(shown);
     endScore->text = std::to_string(score);
     endKills->text = std::to_string(kills);
     reward = OnlineReward(score);
-    PayReward(Read("money"), "PvP Match");
+    PayReward("PvP Match");
     EmitMatchEnd(*this, "pvp", {{"score", score}, {"kills", kills}, {"level", level}, {"rank", shown}});
     if (score > 100) {
         match::ToolKit::willPlayAds = true;
@@ -159,7 +124,7 @@ void CommonInterface::EndMatchOnline(int rank, int score, int kills, int level) 
 }
 
 void CommonInterface::ShowInterstitial() {
-    Store("ads", 0);
+    Profile::SetInt("ads", 0);
     engine::Advertising::Second().Show("video");
 }
 
@@ -209,8 +174,7 @@ void CommonInterface::TripleReward(const std::string& reason) {
     rewardButton->interactable = false;
     SetGray(rewardButton->gameObject(), true);
     endReward->Excute(float(3 * reward));
-    const int32_t balance = Read("money") + 2 * reward;
-    Store("money", balance);
+    const int32_t balance = Profile::AddInt("money", 2 * reward);
     engine::Analytics::CoinGain(reason, "Money", 2 * reward, balance);
 }
 
@@ -218,7 +182,7 @@ void CommonInterface::OnFirstNetworkEvent(engine::AdEvent event) {
     engine::AdNetwork& first = engine::Advertising::First();
     switch (event) {
     case engine::AdEvent::InterstitialDisplayed:
-        Store("ads", 0);
+        Profile::SetInt("ads", 0);
         first.CacheInterstitial(kAdLocation);
         break;
     case engine::AdEvent::RewardedDisplayed:
