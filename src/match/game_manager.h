@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,10 @@ public:
     void UpdateTimeRecord();
     void UpdateKillRecord();
     void UpdatePlayerSurvival();
+    /// Survival: whether one simulated opponent falls in whole second `second` of the match: never up to
+    /// second 5, on a draw above 0.8 up to second 20 and above 0.6 up to second 120, then every second.
+    /// `draw` gives a uniform value in [0, 1]; it is asked only where chance decides.
+    static bool SimulatedOpponentFalls(int32_t second, const std::function<float()>& draw);
     void SpawnPlayer(fighter::CharacterAnimator& player) override;
     void KillCredited(fighter::CharacterAnimator& killer, const std::string& victim) override;
     void KillShown(const std::string& winner, const std::string& loser, bool isLocalPlayer) override;

@@ -81,15 +81,7 @@ void GameManager::UpdatePlayerSurvival() {
         }
     }
     if (fakePlayer > 0 && fakePlayer + playerCount > 1) {
-        bool falls = false;
-        if (startTime >= 121) {
-            falls = true;
-        } else if (startTime >= 21) {
-            falls = engine::Random::Value() > 0.6f;
-        } else if (startTime >= 6) {
-            falls = engine::Random::Value() > 0.8f;
-        }
-        if (falls) {
+        if (SimulatedOpponentFalls(startTime, &engine::Random::Value)) {
             fakePlayer -= 1;
             if (MatchInterface* screen = Screen()) {
                 screen->CreateKillInfo("", "", false);
@@ -123,6 +115,19 @@ void GameManager::KillShown(const std::string& winner, const std::string& loser,
     if (MatchInterface* screen = Screen()) {
         screen->CreateKillInfo(winner, loser, isLocalPlayer);
     }
+}
+
+bool GameManager::SimulatedOpponentFalls(int32_t second, const std::function<float()>& draw) {
+    if (second >= 121) {
+        return true;
+    }
+    if (second >= 21) {
+        return draw() > 0.6f;
+    }
+    if (second >= 6) {
+        return draw() > 0.8f;
+    }
+    return false;
 }
 
 void GameManager::SpawnPlayer(fighter::CharacterAnimator& player) {

@@ -19,6 +19,36 @@ protected:
     }
 };
 
+TEST(CharacterAIChances, ShootChanceBySkill) {
+    const std::pair<int32_t, float> table[] = {{-1, 0.0f}, {0, 0.04f}, {1, 0.12f}, {2, 0.25f},
+                                               {3, 0.4f},  {4, 1.0f},  {5, 1.0f},  {6, 0.0f}};
+    for (const auto& [iq, chance] : table) {
+        EXPECT_FLOAT_EQ(bots::CharacterAI::ShootChance(iq), chance) << "iq " << iq;
+    }
+}
+
+TEST_F(CharacterAITest, ArmedBotShootsAtAFighterInItsLineByItsChance) {
+    StartWithBots("_Scene1", 1);
+    fighter::CharacterAnimator& bot = *Bots()[0];
+    bots::CharacterAI& brain = Brain(bot);
+    StepSeconds(0.5); // the player's hit body shows once its start-up grace is over
+    Place(Player(), Vec3(0.0f, 0.0f, 12.0f));
+    Place(bot, Vec3(0.0f, 0.0f, 6.0f)); // facing the player, 6 ahead
+    bot.bullet = 1;
+    brain.Think(); // the first close-in may shoot of its own accord; later ones only slow down
+    for (const auto& [iq, rate] :
+         {std::pair{0, 0.04f}, std::pair{2, 0.25f}, std::pair{3, 0.4f}, std::pair{4, 1.0f}, std::pair{6, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << "iq " << iq);
+        brain.iq = iq;
+        int shots = 0;
+        for (int i = 0; i < 2000; ++i) {
+            brain.Think();
+            shots += brain.shoot ? 1 : 0;
+        }
+        EXPECT_NEAR(shots / 2000.0f, rate, 0.02f);
+    }
+}
+
 TEST_F(CharacterAITest, EvadeRollsBySkill) {
     StartWithBots("_Scene1", 1);
     bots::CharacterAI& brain = Brain(*Bots()[0]);

@@ -267,6 +267,48 @@ TEST_F(SurvivalRulesTest, NoSimulatedOpponentFallsInTheFirstFiveSeconds) {
     }
 }
 
+TEST(SimulatedOpponents, FallByTheBandOfTheSecond) {
+    struct Case {
+        int32_t second;
+        float draw;
+        bool falls;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1, 1.0f, false, false},  {5, 1.0f, false, false},  {6, 0.81f, true, true},   {6, 0.8f, false, true},
+        {20, 0.81f, true, true},  {20, 0.79f, false, true}, {21, 0.61f, true, true},  {21, 0.6f, false, true},
+        {120, 0.61f, true, true}, {120, 0.0f, false, true}, {121, 0.0f, true, false}, {500, 0.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "second " << c.second << " draw " << c.draw);
+        bool drawn = false;
+        EXPECT_EQ(match::GameManager::SimulatedOpponentFalls(c.second,
+                                                             [&] {
+                                                                 drawn = true;
+                                                                 return c.draw;
+                                                             }),
+                  c.falls);
+        EXPECT_EQ(drawn, c.drawn) << "chance is drawn only between seconds 6 and 120";
+    }
+}
+
+TEST_F(SurvivalRulesTest, BotsGrowOneSkillStepEveryThirtySeconds) {
+    StartSurvival();
+    Player().body->SetActive(false); // out of reach of any stray throw
+    std::vector<std::pair<bots::CharacterAI*, int32_t>> start;
+    for (fighter::CharacterAnimator* bot : Bots()) {
+        start.emplace_back(&Brain(*bot), Brain(*bot).iq);
+    }
+    ASSERT_EQ(start.size(), 5u);
+    for (const auto& [second, steps] : {std::pair{29, 0}, std::pair{30, 1}, std::pair{59, 1}, std::pair{60, 2}}) {
+        SCOPED_TRACE(testing::Message() << "second " << second);
+        ASSERT_TRUE(StepUntil([&] { return gm->startTime == second; }, 61.0f));
+        for (const auto& [brain, iq] : start) {
+            EXPECT_EQ(brain->iq, iq + steps);
+        }
+    }
+}
+
 TEST_F(SurvivalRulesTest, FromSecond121OneFallsEverySecond) {
     for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
         SCOPED_TRACE(seed);
