@@ -2,6 +2,7 @@
 // simulated opponents, the clock and the hero unlock tasks.
 #include "support/match_fixture.h"
 
+#include "match/match_rules.h"
 #include "match/tool_kit.h"
 #include "platform/core/event_log.h"
 #include "platform/core/log.h"
@@ -282,11 +283,11 @@ TEST(SimulatedOpponents, FallByTheBandOfTheSecond) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "second " << c.second << " draw " << c.draw);
         bool drawn = false;
-        EXPECT_EQ(match::GameManager::SimulatedOpponentFalls(c.second,
-                                                             [&] {
-                                                                 drawn = true;
-                                                                 return c.draw;
-                                                             }),
+        EXPECT_EQ(match::MatchRules::SimulatedOpponentFalls(c.second,
+                                                            [&] {
+                                                                drawn = true;
+                                                                return c.draw;
+                                                            }),
                   c.falls);
         EXPECT_EQ(drawn, c.drawn) << "chance is drawn only between seconds 6 and 120";
     }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/core/routine.h"
+
+#include <cstdint>
+
+namespace engine {
+class Transform;
+}
+
+namespace match {
+
+class GameManager;
+
+/// The match manager's spawning: the item and energy waves, the pickups scattered at the start of Survival,
+/// and what fights leave behind, all from the scene's object pool (online, through the network).
+class PickupSpawner {
+public:
+    explicit PickupSpawner(GameManager& manager) : gm(manager) {}
+
+    /// Every `itemSpawnRate` seconds a wave of `itemWave` item pickups while fewer than `maxItem` are out.
+    engine::Routine ItemRoutine();
+    /// The same for energy orbs.
+    engine::Routine EnergyRoutine();
+    /// Survival's start: half the energy and item caps, each at a random spawn position.
+    void ScatterSurvivalPickups();
+
+    void SpawnItem(engine::Vec3 position);
+    void SpawnEnergy(engine::Vec3 position, engine::Quat rotation);
+    void SpawnPlayerItem(engine::Vec3 position, engine::Quat rotation);
+    void SpawnPlayerEnergy(engine::Vec3 position, engine::Quat rotation, int32_t wave);
+    void SpawnStone(engine::Vec3 position, engine::Quat rotation);
+    engine::Transform& SpawnProjectile(engine::Vec3 position, engine::Quat rotation);
+    /// Back to the pool after `seconds`, twice as long in Survival.
+    void Despawn(engine::Transform& object, float seconds);
+
+private:
+    GameManager& gm;
+};
+
+} // namespace match
