@@ -82,10 +82,7 @@ void CommonInterface::Start() {
     InitBullet(1, 1);
     leaderboardButton->SetActive(false);
 
-    engine::AdNetwork& first = engine::Advertising::First();
-    first.SetAutoCache(true);
-    first.CacheRewardedVideo("Default");
-    first.CacheInterstitial("Default");
+    m_adverts.CacheFirstNetwork();
 
     cs->referenceResolution = FitReferenceResolution(engine::Screen::aspect(), cs->referenceResolution);
 
@@ -93,17 +90,11 @@ void CommonInterface::Start() {
 }
 
 void CommonInterface::OnEnable() {
-    m_firstNetworkListener = engine::Advertising::First().AddListener(
-        [self = engine::Ref<CommonInterface>(this)](engine::AdEvent event, int) {
-            if (CommonInterface* hud = self.Get()) {
-                hud->OnFirstNetworkEvent(event);
-            }
-        });
+    m_adverts.Listen();
 }
 
 void CommonInterface::OnDisable() {
-    engine::Advertising::First().RemoveListener(m_firstNetworkListener);
-    m_firstNetworkListener = 0;
+    m_adverts.StopListening();
 }
 
 void CommonInterface::InitLevel(int level, int energy) {

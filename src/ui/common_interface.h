@@ -6,7 +6,10 @@
 #include "platform/core/math.h"
 #include "platform/scene/template.h"
 #include "platform/services/advertising.h"
+#include "ui/adverts.h"
 #include "ui/client_hud.h"
+#include "ui/end_screen.h"
+#include "ui/scoreboard.h"
 
 #include <functional>
 #include <memory>
@@ -130,21 +133,29 @@ public:
     void SetGray(engine::GameObject& target, bool on);
 
     // ---- Scoreboard and feeds ----
-    void InitLeaderboard() override;
+    void InitLeaderboard() override { m_board.InitLeaderboard(); }
     void UpdateLeaderboard(const std::vector<std::shared_ptr<match::PlayerInfo>>& playerList,
-                           const match::PlayerInfo& info) override;
-    void CreateKillInfo(const std::string& name1, const std::string& name2, bool isPlayer) override;
-    void CreateJoinInfo(const std::string& name);
+                           const match::PlayerInfo& info) override {
+        m_board.UpdateLeaderboard(playerList, info);
+    }
+    void CreateKillInfo(const std::string& name1, const std::string& name2, bool isPlayer) override {
+        m_board.CreateKillInfo(name1, name2, isPlayer);
+    }
+    void CreateJoinInfo(const std::string& name) { m_board.CreateJoinInfo(name); }
     /// A floating label for the fighter at t, owned by the match screen; valid while the screen lives.
-    ClientHud* CreateHud(engine::Transform& t, bool isPlayer, const std::string& name, int level) override;
+    ClientHud* CreateHud(engine::Transform& t, bool isPlayer, const std::string& name, int level) override {
+        return m_board.CreateHud(t, isPlayer, name, level);
+    }
 
     // ---- Match end, rewards and adverts ----
-    void EndMatch(int score, int time, int kills, int level) override;
-    void EndMatchSurvival(int surviver, int score, int time, int kills, int level) override;
-    void EndMatchOnline(int rank, int score, int kills, int level);
-    void ShowInterstitial();
-    void ShowRewardedVideo1();
-    void ShowRewardedVideo2();
+    void EndMatch(int score, int time, int kills, int level) override { m_end.EndMatch(score, time, kills, level); }
+    void EndMatchSurvival(int surviver, int score, int time, int kills, int level) override {
+        m_end.EndMatchSurvival(surviver, score, time, kills, level);
+    }
+    void EndMatchOnline(int rank, int score, int kills, int level) { m_end.EndMatchOnline(rank, score, kills, level); }
+    void ShowInterstitial() { m_adverts.ShowInterstitial(); }
+    void ShowRewardedVideo1() { m_adverts.ShowRewardedVideo1(); }
+    void ShowRewardedVideo2() { m_adverts.ShowRewardedVideo2(); }
 
     /// The gamepad watch: once a second, forever, swaps the on-screen controls for a connected gamepad.
     engine::Routine CheckForGamepad();
@@ -158,15 +169,12 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OpenEndScreen(const char* level);
-    void PayReward(const char* reason);
-    /// Asks the second network for a rewarded video; `handler` 1 revives, 2 pays the triple reward.
-    void RequestVideo(const char* event, int handler);
-    void OnVideoResult(int handler, engine::AdResult result);
-    void TripleReward(const std::string& reason);
-    void OnFirstNetworkEvent(engine::AdEvent event);
+    // The helpers behind the match interface work on its widgets; a video's reward reaches the end screen.
+    friend class Adverts;
 
-    int m_firstNetworkListener = 0;
+    Scoreboard m_board{*this};
+    EndScreen m_end{*this};
+    Adverts m_adverts{*this};
 };
 
 } // namespace ui
