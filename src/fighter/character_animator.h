@@ -144,8 +144,11 @@ private:
     void PlayEnergySound(bool up);
     /// One of the match's fighter sounds on the model, when the match and the model have it.
     void PlayMatchSound(const engine::AudioClip* FighterSounds::*clip, float volume);
+    /// The local player's screen drops the thrown weapon's icon; a rage throw uses none.
     void ShowBulletThrown();
+    /// A thrown weapon from the match's pool, flying along `rot` at the throw speed plus `moveSpeed`.
     void LaunchProjectile(engine::Vec3 pos, engine::Quat rot, float moveSpeed, bool host);
+    /// The local player's rage bar and camera filters follow its rage.
     void ShowRageOnScreen(bool on);
     void EnableMovementBody(bool on);
     engine::GameObject* HitMarker(int32_t part) const;

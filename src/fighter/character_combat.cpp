@@ -151,7 +151,7 @@ void CharacterAnimator::LaunchProjectile(Vec3 pos, engine::Quat rot, float moveS
 }
 
 void CharacterAnimator::AttackEventHandle(float moveSpeed, Vec3 pos, engine::Quat rot, float lag) {
-    if (IsLocalPlayer() && !isRage) {
+    if (IsLocalPlayer()) {
         ShowBulletThrown();
     } else if (!isPlayer && bullet == 0 && ai) {
         ai->NoItem();
