@@ -14,26 +14,23 @@ namespace match {
 using engine::Vec3;
 
 engine::Routine PickupSpawner::ItemRoutine() {
-    for (;;) {
-        co_await engine::Wait(gm.itemSpawnRate);
-        // The cap is tested once per wave, so a wave may overshoot it by up to itemWave - 1.
-        if (gm.itemCount < gm.maxItem) {
-            for (int32_t i = 0; i < gm.itemWave; ++i) {
-                if (const auto p = GameManager::Snap(gm.GetRandomSpawnPos())) {
-                    SpawnItem(*p);
-                }
-            }
-        }
-    }
+    return WaveRoutine(gm.itemSpawnRate, gm.itemCount, gm.maxItem, gm.itemWave, [this](Vec3 p) { SpawnItem(p); });
 }
 
 engine::Routine PickupSpawner::EnergyRoutine() {
+    return WaveRoutine(gm.energySpawnRate, gm.energyCount, gm.maxEnergy, gm.energyWave,
+                       [this](Vec3 p) { SpawnEnergy(p, engine::kIdentity); });
+}
+
+engine::Routine PickupSpawner::WaveRoutine(const float& rate, const int32_t& count, const int32_t& cap,
+                                           const int32_t& wave, std::function<void(Vec3)> spawn) {
     for (;;) {
-        co_await engine::Wait(gm.energySpawnRate);
-        if (gm.energyCount < gm.maxEnergy) {
-            for (int32_t i = 0; i < gm.energyWave; ++i) {
+        co_await engine::Wait(rate);
+        // The cap is tested once per wave, so a wave may overshoot it by up to wave - 1.
+        if (count < cap) {
+            for (int32_t i = 0; i < wave; ++i) {
                 if (const auto p = GameManager::Snap(gm.GetRandomSpawnPos())) {
-                    SpawnEnergy(*p, engine::kIdentity);
+                    spawn(*p);
                 }
             }
         }

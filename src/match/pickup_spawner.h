@@ -4,6 +4,7 @@
 #include "platform/core/routine.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 class Transform;
@@ -36,6 +37,11 @@ public:
     void Despawn(engine::Transform& object, float seconds);
 
 private:
+    /// Every `rate` seconds, while fewer than `cap` are `count`ed out, `wave` attempts to `spawn` at random
+    /// spawn positions. The settings are read as they are at each wave.
+    engine::Routine WaveRoutine(const float& rate, const int32_t& count, const int32_t& cap, const int32_t& wave,
+                                std::function<void(engine::Vec3)> spawn);
+
     GameManager& gm;
 };
 
