@@ -1,17 +1,17 @@
 #pragma once
 
-#include "platform/core/frame.h"
-#include "platform/core/game_object.h"
-#include "platform/core/invoke.h"
-#include "platform/core/providers.h"
-#include "platform/core/routine.h"
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
+
+#include "platform/core/frame.h"
+#include "platform/core/game_object.h"
+#include "platform/core/invoke.h"
+#include "platform/core/providers.h"
+#include "platform/core/routine.h"
 
 namespace engine {
 
@@ -91,14 +91,16 @@ public:
 
     // ---- Systems ----
 
-    template <class T, class... Args> T& AddSystem(Args&&... args) {
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         m_systemsByType[std::type_index(typeid(T))] = &ref;
         m_systems.push_back(std::move(owned));
         return ref;
     }
-    template <class T> T* GetSystem() const {
+    template <class T>
+    T* GetSystem() const {
         auto it = m_systemsByType.find(std::type_index(typeid(T)));
         return it == m_systemsByType.end() ? nullptr : static_cast<T*>(it->second);
     }
