@@ -1,9 +1,9 @@
 // Frame cost of a real Arena match as the roster grows: every bot thinks, walks and throws, and the local
 // player is driven by the autopilot, so the figures cover fighters, projectiles, pickups and deaths.
 #include "app/game_setup.h"
+#include "app/match_scenes.h"
 #include "bots/autopilot.h"
 #include "match/game_manager.h"
-#include "match/match_scenes.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -44,7 +44,7 @@ void BM_ArenaFrame(benchmark::State& state) {
     engine::Random::Seed(7);
     game::InstallSystems(world);
     bots::Autopilot pilot(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
-    match::SetMatchManagerHook([](match::GameManager& gm) { gm.maxPlayer = g_roster; });
+    game::SetMatchManagerHook([](match::GameManager& gm) { gm.maxPlayer = g_roster; });
     if (!engine::SceneManager::LoadScene("_Scene1")) {
         state.SkipWithError("no Arena scene");
         return;
@@ -58,7 +58,7 @@ void BM_ArenaFrame(benchmark::State& state) {
         pilot.Tick();
         world.Step();
     }
-    match::SetMatchManagerHook(nullptr);
+    game::SetMatchManagerHook(nullptr);
     state.counters["fighters"] = double(g_roster);
     // Seconds per fighter per frame (shown with the unit prefix benchmark picks).
     state.counters["per_fighter_frame"] = benchmark::Counter(

@@ -1,10 +1,11 @@
 #include "app/game_setup.h"
 
+#include "app/match_scenes.h"
+#include "bots/bot_templates.h"
 #include "fighter/attack_hooks.h"
 #include "fighter/fighter_templates.h"
 #include "fighter/hero_models.h"
 #include "frontend/profile.h"
-#include "match/match_scenes.h"
 #include "match/pickup_templates.h"
 #include "match/tool_kit.h"
 #include "platform/anim/animation.h"
@@ -74,9 +75,10 @@ SetupResult RegisterGame() {
     fighter::RegisterAttackHooks();
     fighter::RegisterHeroModels();
     fighter::RegisterFighterTemplates();
+    bots::RegisterBotTemplates();
     match::RegisterPickupTemplates();
     ui::RegisterMatchScreenTemplates();
-    match::RegisterMatchScenes();
+    game::RegisterMatchScenes();
     engine::LeaderboardService::SetSource(&frontend::Profile::LocalRecords);
     return {};
 }

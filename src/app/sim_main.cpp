@@ -1,5 +1,6 @@
 // arena-sim: plays the real match scenes with no window, as fast as the machine allows, and reports.
 #include "app/game_setup.h"
+#include "app/match_scenes.h"
 #include "app/sim_options.h"
 #include "app/sim_summary.h"
 #include "bots/autopilot.h"
@@ -8,7 +9,6 @@
 #include "fighter/character_animator.h"
 #include "fighter/player_model.h"
 #include "match/game_manager.h"
-#include "match/match_scenes.h"
 #include "match/player_info.h"
 #include "platform/core/event_log.h"
 #include "platform/core/game_object.h"
@@ -68,9 +68,10 @@ nlohmann::json Roster() {
     }
     for (const auto& record : gm->playerList) {
         const fighter::CharacterAnimator* fighter = record->character.Get();
+        const bots::CharacterAI* brain = fighter ? fighter->GetComponent<bots::CharacterAI>() : nullptr;
         roster.push_back({{"name", record->name},
                           {"model", fighter ? ModelName(*fighter) : ""},
-                          {"iq", fighter && fighter->ai ? fighter->ai->iq : 0},
+                          {"iq", brain ? brain->iq : 0},
                           {"player", record->isPlayer}});
     }
     return roster;
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
         game::InstallSystems(world);
         if (options.bots) {
             g_rosterBots = *options.bots;
-            match::SetMatchManagerHook(&ApplyRosterSize);
+            game::SetMatchManagerHook(&ApplyRosterSize);
         }
         if (options.player == app::SimPlayer::Auto) {
             world.AddSystem<bots::AutopilotDriver>(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());

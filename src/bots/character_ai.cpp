@@ -1,10 +1,8 @@
 #include "bots/character_ai.h"
 
-#include <cmath>
-
+#include "bots/bot_match.h"
 #include "fighter/character_animator.h"
 #include "fighter/character_motor.h"
-#include "match/game_manager.h"
 #include "match/player_info.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -15,9 +13,24 @@
 #include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
 
+#include <cmath>
+
 namespace bots {
 
 using engine::Vec3;
+
+namespace {
+
+// A chance of 1 or more draws nothing, as does a chance of 0 or less.
+bool Draw(float chance) {
+    return chance >= 1.0f || (chance > 0.0f && engine::Random::Value() < chance);
+}
+
+} // namespace
+
+BotMatch* CharacterAI::Match() const {
+    return gameObject().world().providers().Get<BotMatch>();
+}
 
 void CharacterAI::Awake() {
     xform = &transform();
@@ -28,9 +41,10 @@ void CharacterAI::Awake() {
 }
 
 void CharacterAI::OnEnable() {
-    const match::GameManager* gm = match::GameManager::Instance;
-    const int32_t playerScore = gm && gm->playerInfo ? gm->playerInfo->score : 0;
-    if (gm && gm->isSurvival) {
+    const BotMatch* match = Match();
+    const match::PlayerInfo* player = match ? match->LocalRecord() : nullptr;
+    const int32_t playerScore = player ? player->score : 0;
+    if (match && match->IsSurvival()) {
         offensive = engine::Random::Value() < 0.3f;
     } else if ((iq >= 1 && iq <= 4) || playerScore > 1200) {
         offensive = engine::Random::Value() <= 0.25f;
@@ -56,9 +70,13 @@ void CharacterAI::OnDisable() {
     CancelInvoke("Resume");
 }
 
-Vec3 CharacterAI::GetMove() { return agent() ? agent()->velocity() / motor->speed : Vec3(0.0f); }
+Vec3 CharacterAI::GetMove() {
+    return agent() ? agent()->velocity() / motor->speed : Vec3(0.0f);
+}
 
-float CharacterAI::GetSpeed() { return agent() ? std::sqrt(engine::SqrMagnitude(agent()->velocity())) : 0.0f; }
+float CharacterAI::GetSpeed() {
+    return agent() ? std::sqrt(engine::SqrMagnitude(agent()->velocity())) : 0.0f;
+}
 
 float CharacterAI::ShootChance(int32_t skill) {
     switch (skill) {
@@ -96,9 +114,7 @@ float CharacterAI::EvadeChance(int32_t skill) {
 }
 
 void CharacterAI::Evade() {
-    const float chance = EvadeChance(iq);
-    // A certain roll draws nothing, as does a roll that can never happen.
-    if (chance >= 1.0f || (chance > 0.0f && engine::Random::Value() < chance)) {
+    if (Draw(EvadeChance(iq))) {
         roll = true;
     }
 }
@@ -131,7 +147,9 @@ void CharacterAI::SetDestination(Vec3 point) {
     }
 }
 
-float CharacterAI::RemainingDistance() const { return agent() ? agent()->remainingDistance() : 0.0f; }
+float CharacterAI::RemainingDistance() const {
+    return agent() ? agent()->remainingDistance() : 0.0f;
+}
 
 void CharacterAI::WakeUp() {
     moving = true;
@@ -140,14 +158,16 @@ void CharacterAI::WakeUp() {
     Resume();
 }
 
-bool CharacterAI::SurvivalGate() {
-    match::GameManager* gm = match::GameManager::Instance;
+bool CharacterAI::SurvivalGate(BotMatch& match) {
     // A fighter in its death routine stays down whatever the gate decides.
     const bool dead = character->info && character->info->isDead;
-    if (gm->IsCloseToPlayer(xform->position())) {
+    auto wake = [&] {
         if (!moving && !dead) {
             WakeUp();
         }
+    };
+    if (match.IsCloseToPlayer(xform->position())) {
+        wake();
         return true;
     }
     if (moving) {
@@ -162,40 +182,40 @@ bool CharacterAI::SurvivalGate() {
             agent()->SetSpeed(0.0f);
         }
     }
-    if (gm->startTime > chasePlayerTime || gm->playerCount <= 4) {
-        if (!moving && !dead) {
-            WakeUp();
-        }
+    if (match.SurvivalSeconds() > chasePlayerTime || match.FightersLeft() <= 4) {
+        wake();
         offensive = true;
-        if (gm->playerInfo && gm->playerInfo->character) {
-            SetDestination(gm->playerInfo->character->xform->position());
+        const match::PlayerInfo* player = match.LocalRecord();
+        if (player && player->character) {
+            SetDestination(player->character->xform->position());
         }
     }
     return false;
 }
 
 void CharacterAI::Think() {
-    match::GameManager* gm = match::GameManager::Instance;
-    if (gm->isSurvival && !SurvivalGate()) {
+    BotMatch* match = Match();
+    if (!match || (match->IsSurvival() && !SurvivalGate(*match))) {
         return;
     }
+    const float range = match->AiRange();
     shoot = false;
     if (character->isRage) {
         shoot = true;
     } else if (character->bullet >= 1) {
         const Vec3 origin = xform->position() + xform->rotation() * Vec3(0.0f, 1.0f, -0.2f);
         engine::RaycastHit hit;
-        if (engine::Physics::Raycast(origin, xform->forward(), 9.0f, engine::LayerMask(engine::Layer::kHitZone), &hit)) {
-            const float chance = ShootChance(iq);
-            shoot = chance >= 1.0f || (chance > 0.0f && engine::Random::Value() < chance);
+        if (engine::Physics::Raycast(origin, xform->forward(), 9.0f, engine::LayerMask(engine::Layer::kHitZone),
+                                     &hit)) {
+            shoot = Draw(ShootChance(iq));
         }
     }
     if (character->info->level > 3 || character->isRage) {
-        AttackingMove();
+        AttackingMove(range);
     } else if (offensive) {
-        AttackingMove2();
+        AttackingMove2(range);
     } else {
-        DefendingMove();
+        DefendingMove(range);
     }
     const bool skilled = iq >= 2 && iq <= 4;
     if (skilled && character->attackEventTime == -1.0f && motor->rollDurationTime == -1.0f &&
@@ -262,53 +282,63 @@ bool CharacterAI::WanderToRandomOrb(float radius) {
     return true;
 }
 
-void CharacterAI::FetchItem() {
-    if (character->bullet < character->info->level && !PickupValid(itemTarget)) {
-        itemTarget = NearestScan(engine::Layer::kItem, match::GameManager::Instance->aiRange);
-        if (engine::GameObject* item = itemTarget.Get()) {
-            SetDestination(item->transform().position());
-        }
+void CharacterAI::TargetNearestItem(float radius, bool clearAttackOnTake) {
+    itemTarget = NearestScan(engine::Layer::kItem, radius, clearAttackOnTake);
+    if (engine::GameObject* item = itemTarget.Get()) {
+        SetDestination(item->transform().position());
     }
+}
+
+void CharacterAI::FetchItem(float range) {
+    if (character->bullet < character->info->level && !PickupValid(itemTarget)) {
+        TargetNearestItem(range, false);
+    }
+}
+
+bool CharacterAI::CloseIn() {
+    engine::GameObject* target = attackTarget.Get();
+    if (!target) {
+        return false;
+    }
+    if (RemainingDistance() < 2.5f) {
+        SlowMove();
+    } else {
+        SetDestination(target->transform().position());
+    }
+    return true;
 }
 
 // The attacking moves' second half: close in on the target, or keep walking to a pickup, or wander to a
 // random orb once the walk is (almost) over.
-void CharacterAI::ChaseOrWander(float keepWalking) {
-    if (engine::GameObject* target = attackTarget.Get()) {
-        if (RemainingDistance() < 2.5f) {
-            SlowMove();
-        } else {
-            SetDestination(target->transform().position());
-        }
+void CharacterAI::ChaseOrWander(float keepWalking, float range) {
+    if (CloseIn()) {
         return;
     }
     if ((PickupValid(itemTarget) || PickupValid(energyTarget)) && RemainingDistance() >= keepWalking) {
         return;
     }
     attackTarget = nullptr;
-    WanderToRandomOrb(match::GameManager::Instance->aiRange + 5.0f);
+    WanderToRandomOrb(range + 5.0f);
 }
 
-void CharacterAI::AttackingMove() {
-    const float range = match::GameManager::Instance->aiRange;
+void CharacterAI::AttackingMove(float range) {
     if (character->bullet > 0 || character->isRage) {
         if (!AttackTargetValid()) {
             attackTarget = NearestScan(engine::Layer::kHitZone, range);
         }
     } else {
-        FetchItem();
+        FetchItem(range);
     }
-    ChaseOrWander(1.5f);
+    ChaseOrWander(1.5f, range);
 }
 
-void CharacterAI::AttackingMove2() {
-    const float range = match::GameManager::Instance->aiRange;
+void CharacterAI::AttackingMove2(float range) {
     if (character->bullet > 0 || character->isRage) {
         if (!AttackTargetValid()) {
             attackTarget = nullptr;
             // Only human fighters are hunted; the last one the query returns wins.
             for (engine::Collider* c : engine::Physics::OverlapSphere(xform->position(), range - 5.0f,
-                                                                     engine::LayerMask(engine::Layer::kHitZone))) {
+                                                                      engine::LayerMask(engine::Layer::kHitZone))) {
                 engine::Transform* parent = c->transform().parent();
                 if (!parent || parent == xform) {
                     continue;
@@ -320,19 +350,15 @@ void CharacterAI::AttackingMove2() {
             }
         }
     } else {
-        FetchItem();
+        FetchItem(range);
     }
-    ChaseOrWander(0.5f);
+    ChaseOrWander(0.5f, range);
 }
 
-void CharacterAI::DefendingMove() {
-    const float range = match::GameManager::Instance->aiRange;
+void CharacterAI::DefendingMove(float range) {
     if (character->bullet < character->info->level) {
         if (!PickupValid(itemTarget)) {
-            itemTarget = NearestScan(engine::Layer::kItem, range, true);
-            if (engine::GameObject* item = itemTarget.Get()) {
-                SetDestination(item->transform().position());
-            }
+            TargetNearestItem(range, true);
         }
     } else if (character->info->level < character->maxLevel && !PickupValid(energyTarget)) {
         energyTarget = NearestScan(engine::Layer::kRestingOrb, range - 5.0f, true);
@@ -345,12 +371,7 @@ void CharacterAI::DefendingMove() {
             attackTarget = NearestScan(engine::Layer::kHitZone, range + 5.0f);
         }
     }
-    if (engine::GameObject* target = attackTarget.Get()) {
-        if (RemainingDistance() < 2.5f) {
-            SlowMove();
-        } else {
-            SetDestination(target->transform().position());
-        }
+    if (CloseIn()) {
         return;
     }
     if (RemainingDistance() < 0.5f) {

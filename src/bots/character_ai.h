@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
+#include "fighter/bot_brain.h"
 #include "fighter/character_input.h"
 #include "platform/core/handle.h"
+
+#include <cstdint>
 
 namespace engine {
 class GameObject;
@@ -15,17 +16,14 @@ class CharacterAnimator;
 class CharacterMotor;
 } // namespace fighter
 
-namespace match {
-class EnergyController;
-class ItemController;
-} // namespace match
-
 namespace bots {
+
+class BotMatch;
 
 /// The bot brain: the input source of a computer-controlled fighter. Ten times a second it decides whether
 /// to shoot, what to chase or fetch and whether to roll, and steers through the fighter's navigation agent,
 /// whose velocity it hands back as its move.
-class CharacterAI : public fighter::CharacterInput {
+class CharacterAI : public fighter::CharacterInput, public fighter::BotBrain {
 public:
     engine::Transform* xform = nullptr;
     fighter::CharacterMotor* motor = nullptr;
@@ -46,11 +44,12 @@ public:
     engine::Vec3 GetMove() override;
     float GetSpeed() override;
 
+    int32_t Skill() const override { return iq; }
     /// Warned of a throw coming its way: rolls with a chance by skill.
-    void Evade();
-    void RollStart();
-    void RollEnd();
-    void NoItem() { attackTarget = nullptr; }
+    void Evade() override;
+    void RollStart() override;
+    void RollEnd() override;
+    void NoItem() override { attackTarget = nullptr; }
     void Resume();
     void Think();
 
@@ -65,12 +64,15 @@ protected:
     void OnDisable() override;
 
 private:
-    bool SurvivalGate();
+    BotMatch* Match() const;
+    bool SurvivalGate(BotMatch& match);
     void WakeUp();
-    void AttackingMove();
-    void AttackingMove2();
-    void ChaseOrWander(float keepWalking);
-    void DefendingMove();
+    void AttackingMove(float range);
+    void AttackingMove2(float range);
+    void ChaseOrWander(float keepWalking, float range);
+    void DefendingMove(float range);
+    /// Closes in on the attack target, slowing down near it; false when there is none.
+    bool CloseIn();
     void SlowMove();
     bool AttackTargetValid() const;
     static bool PickupValid(const engine::Ref<engine::GameObject>& target);
@@ -78,7 +80,8 @@ private:
     bool WanderToRandomOrb(float radius);
     void SetDestination(engine::Vec3 point);
     float RemainingDistance() const;
-    void FetchItem();
+    void FetchItem(float range);
+    void TargetNearestItem(float radius, bool clearAttackOnTake);
 };
 
 } // namespace bots

@@ -28,45 +28,35 @@ void CameraButton::Start() {
         Top();
     }
     if (hint) {
-        hint->SetActive(engine::SecureStore::GetInt("play", 0) >= 4 && engine::Preferences::GetInt("camera_button", 0) == 0);
+        hint->SetActive(engine::SecureStore::GetInt("play", 0) >= 4 &&
+                        engine::Preferences::GetInt("camera_button", 0) == 0);
     }
 }
 
 void CameraButton::Top() {
-    isTop = true;
-    if (top) {
-        top->SetEnabled(true);
-    }
-    if (follow) {
-        follow->SetEnabled(false);
-    }
-    if (topText) {
-        topText->SetActive(true);
-    }
-    if (followText) {
-        followText->SetActive(false);
-    }
-    if (m_image) {
-        m_image->sprite = topSprite;
-    }
+    ShowView(true);
 }
 
 void CameraButton::Follow() {
-    isTop = false;
+    ShowView(false);
+}
+
+void CameraButton::ShowView(bool topView) {
+    isTop = topView;
     if (top) {
-        top->SetEnabled(false);
+        top->SetEnabled(topView);
     }
     if (follow) {
-        follow->SetEnabled(true);
+        follow->SetEnabled(!topView);
     }
     if (topText) {
-        topText->SetActive(false);
+        topText->SetActive(topView);
     }
     if (followText) {
-        followText->SetActive(true);
+        followText->SetActive(!topView);
     }
     if (m_image) {
-        m_image->sprite = followSprite;
+        m_image->sprite = topView ? topSprite : followSprite;
     }
 }
 
@@ -75,13 +65,9 @@ void CameraButton::SwapCamera() {
     if (hint) {
         hint->SetActive(false);
     }
-    if (isTop) {
-        Follow();
-        engine::Preferences::SetInt("camera", 1);
-    } else {
-        Top();
-        engine::Preferences::SetInt("camera", 0);
-    }
+    const bool topView = !isTop;
+    ShowView(topView);
+    engine::Preferences::SetInt("camera", topView ? 0 : 1);
 }
 
 } // namespace effects

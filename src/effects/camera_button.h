@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/core/component.h"
+
+#include <string>
 
 namespace engine {
 class FollowCamera;
@@ -37,6 +37,10 @@ protected:
     void Awake() override;
     void OnDestroy() override;
     void Start() override;
+
+private:
+    /// The top-down view when `topView`, else the follow view, with its label and icon.
+    void ShowView(bool topView);
 };
 
 } // namespace effects

@@ -1,13 +1,11 @@
 #include "fighter/character_animator.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "bots/character_ai.h"
+#include "fighter/bot_brain.h"
 #include "fighter/character_input.h"
 #include "fighter/character_motor.h"
+#include "fighter/fighter_match.h"
+#include "fighter/fighter_screen.h"
 #include "fighter/player_model.h"
-#include "match/game_manager.h"
 #include "match/player_info.h"
 #include "match/tool_kit.h"
 #include "platform/anim/animator.h"
@@ -18,8 +16,9 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
-#include "ui/client_hud.h"
-#include "ui/common_interface.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace fighter {
 
@@ -30,7 +29,7 @@ void CharacterAnimator::Awake() {
     controller = GetComponent<engine::CharacterController>();
     // The movement body of bots and copies is the capsule, not the character controller.
     collider = GetComponent<engine::CapsuleCollider>();
-    ai = GetComponent<bots::CharacterAI>();
+    ai = GetComponent<BotBrain>();
     if (online) {
         view = GetComponent<engine::NetworkIdentity>();
     }
@@ -48,8 +47,8 @@ void CharacterAnimator::EnsureStarted() {
     if (isTutorial) {
         return;
     }
-    if (ui::CommonInterface* hud = ui::CommonInterface::Instance) {
-        maxLevel = int32_t(hud->icons.size());
+    if (FighterScreen* screen = ScreenOf(*this)) {
+        maxLevel = screen->LevelSlots();
     }
     if (!online) {
         ApplySkills();
@@ -67,7 +66,7 @@ void CharacterAnimator::ApplySkills() {
         motor->rollRate *= 1.0f - 0.1f * float(ToolKit::skill5Level);
         return;
     }
-    const int32_t b = std::clamp(ai ? ai->iq - 1 : 0, 0, 4);
+    const int32_t b = std::clamp(ai ? ai->Skill() - 1 : 0, 0, 4);
     engine::Log::Line("AI Skill: " + std::to_string(b));
     const float c = 0.1f * float(b);
     projectileSpeed *= 1.0f + c;
@@ -115,7 +114,7 @@ void CharacterAnimator::Begin(bool revive) {
             }
         } else {
             controller->SetEnabled(true);
-            if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+            if (FighterScreen* screen = ScreenOf(*this)) {
                 screen->InitLevel(info->level, currentEnergy);
                 screen->InitBullet(info->level, bullet);
             }
@@ -132,7 +131,8 @@ void CharacterAnimator::Begin(bool revive) {
         motor->SetEnabled(true);
         SetEnabled(true);
     }
-    for (engine::GameObject* marker : {model->hitHeadFront, model->hitHeadBack, model->hitBodyFront, model->hitBodyBack}) {
+    for (engine::GameObject* marker :
+         {model->hitHeadFront, model->hitHeadBack, model->hitBodyFront, model->hitBodyBack}) {
         marker->SetActive(false);
     }
     model->attackRoot->SetActive(true);
@@ -155,11 +155,17 @@ void CharacterAnimator::BodyDisabled() {
     Invoke("BodyEnabled", 0.3f, [this] { BodyEnabled(); });
 }
 
-void CharacterAnimator::BodyEnabled() { body->SetActive(true); }
+void CharacterAnimator::BodyEnabled() {
+    body->SetActive(true);
+}
 
-bool CharacterAnimator::OnlineHost() const { return online && engine::Network::isMasterClient(); }
+bool CharacterAnimator::OnlineHost() const {
+    return online && engine::Network::isMasterClient();
+}
 
-bool CharacterAnimator::OnlineNotHost() const { return online && !engine::Network::isMasterClient(); }
+bool CharacterAnimator::OnlineNotHost() const {
+    return online && !engine::Network::isMasterClient();
+}
 
 void CharacterAnimator::Send(std::string_view method, engine::RpcTarget target,
                              std::initializer_list<engine::NetValue> args) {
@@ -193,7 +199,7 @@ bool CharacterAnimator::AddEnergy(int32_t energy) {
     engine::EventLog::Emit("energy",
                            {{"who", info->name}, {"gain", energy}, {"level", info->level}, {"energy", currentEnergy}});
     if (IsLocalPlayer()) {
-        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+        if (FighterScreen* screen = ScreenOf(*this)) {
             screen->UpdateLevel(info->level, currentEnergy);
         }
         PlayEnergySound(up);
@@ -208,14 +214,20 @@ bool CharacterAnimator::AddEnergy(int32_t energy) {
 }
 
 void CharacterAnimator::PlayEnergySound(bool up) {
-    const match::GameManager* gm = match::GameManager::Instance;
-    if (!gm || !model->audioSource) {
+    if (up) {
+        PlayMatchSound(&FighterSounds::level, 1.0f);
+    } else {
+        PlayMatchSound(&FighterSounds::energy, 0.7f);
+    }
+}
+
+void CharacterAnimator::PlayMatchSound(const engine::AudioClip* FighterSounds::*clip, float volume) {
+    const FighterMatch* match = MatchOf(*this);
+    if (!match || !model->audioSource) {
         return;
     }
-    if (up && gm->levelClip) {
-        model->audioSource->PlayOneShot(gm->levelClip, 1.0f);
-    } else if (!up && gm->energyClip) {
-        model->audioSource->PlayOneShot(gm->energyClip, 0.7f);
+    if (const engine::AudioClip* sound = match->Sounds().*clip) {
+        model->audioSource->PlayOneShot(sound, volume);
     }
 }
 
@@ -224,7 +236,7 @@ void CharacterAnimator::EnergyOnline(int32_t level, int32_t energy, bool up, con
     info->level = level;
     currentEnergy = energy;
     if (IsLocalPlayer()) {
-        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+        if (FighterScreen* screen = ScreenOf(*this)) {
             screen->UpdateLevel(level, energy);
         }
         PlayEnergySound(up);
@@ -245,7 +257,7 @@ void CharacterAnimator::Update() {
 
 void CharacterAnimator::LateUpdate() {
     if (IsLocalPlayer()) {
-        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+        if (FighterScreen* screen = ScreenOf(*this)) {
             screen->UpdateRage(currentRage, isRage);
         }
     }

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/net/network.h"
 
+#include <cstdint>
+#include <string>
+
 namespace engine {
+class AudioClip;
 class CharacterController;
 class Collider;
 class GameObject;
@@ -15,22 +16,19 @@ struct Material;
 class Transform;
 } // namespace engine
 
-namespace bots {
-class CharacterAI;
-}
 namespace match {
 class PlayerInfo;
 }
 namespace online {
 class CharacterOnline;
 }
-namespace ui {
-class ClientHud;
-}
 
 namespace fighter {
 
+class BotBrain;
 class CharacterInput;
+class FighterLabel;
+struct FighterSounds;
 class CharacterMotor;
 class PlayerModel;
 
@@ -40,26 +38,26 @@ class PlayerModel;
 class CharacterAnimator : public engine::Component {
 public:
     // ---- Roles and links ----
-    bool online = false;                          ///< belongs to an online match
-    bool isBot = false;                           ///< a bot (set on bot templates)
-    engine::NetworkIdentity* view = nullptr;      ///< online only: through which fighter calls go
-    engine::Component* transformView = nullptr;   ///< online only: the transform stream
+    bool online = false;                                ///< belongs to an online match
+    bool isBot = false;                                 ///< a bot (set on bot templates)
+    engine::NetworkIdentity* view = nullptr;            ///< online only: through which fighter calls go
+    engine::Component* transformView = nullptr;         ///< online only: the transform stream
     online::CharacterOnline* characterOnline = nullptr; ///< online only
-    float ping = 0.0f;                            ///< lead time of an online attack, seconds
-    bool isTutorial = false;                      ///< one of the tutorial's two demo fighters
+    float ping = 0.0f;                                  ///< lead time of an online attack, seconds
+    bool isTutorial = false;                            ///< one of the tutorial's two demo fighters
     bool isPlayer = false; ///< offline: the local player's fighter; online: this peer owns it
     engine::Transform* xform = nullptr;
     engine::CharacterController* controller = nullptr; ///< movement body of the local player
-    engine::Collider* collider = nullptr;             ///< movement body of bots and copies
+    engine::Collider* collider = nullptr;              ///< movement body of bots and copies
     CharacterInput* input = nullptr;
     CharacterMotor* motor = nullptr;
 
     // ---- Attack ----
-    float controllerSpeed = 0.0f;   ///< input speed read this frame; also added to a shot's speed
-    float attackRate = 0.2f;        ///< seconds from one press to the next accepted one
-    float attackDelay = 0.12f;      ///< seconds from the press to the throw
-    float attackAnimTime = 0.0f;    ///< earliest game time a new attack may start; -1 while one is pending
-    float attackEventTime = -1.0f;  ///< game time of the pending throw; -1 when none
+    float controllerSpeed = 0.0f;           ///< input speed read this frame; also added to a shot's speed
+    float attackRate = 0.2f;                ///< seconds from one press to the next accepted one
+    float attackDelay = 0.12f;              ///< seconds from the press to the throw
+    float attackAnimTime = 0.0f;            ///< earliest game time a new attack may start; -1 while one is pending
+    float attackEventTime = -1.0f;          ///< game time of the pending throw; -1 when none
     engine::Transform* attackPos = nullptr; ///< where shots start
     float projectileSpeed = 10.0f;
     float projectileVertSpeed = 0.05f;
@@ -70,19 +68,19 @@ public:
     int32_t energyLevel = 0;   ///< energy bonus level
     int32_t currentEnergy = 0; ///< 0 to 99 within the level; 100 at the top level
     int32_t maxLevel = 0;
-    int32_t bullet = 0;        ///< weapons carried
-    bots::CharacterAI* ai = nullptr;
+    int32_t bullet = 0; ///< weapons carried
+    BotBrain* ai = nullptr;
     match::PlayerInfo* info = nullptr;
-    ui::ClientHud* hud = nullptr;
+    FighterLabel* hud = nullptr;
 
     // ---- Rage ----
     engine::Material* rageMat = nullptr;
     bool isRage = false;
-    float currentRage = 0.0f;   ///< 0 to 1
-    float rageAdd = 0.2f;       ///< per kill
-    float rageSpeed = 0.1f;     ///< drain per second while calm
-    float rageFullSpeed = 0.2f; ///< drain per second while raging
-    int32_t energyAdd = 15;     ///< energy a kill gives
+    float currentRage = 0.0f;           ///< 0 to 1
+    float rageAdd = 0.2f;               ///< per kill
+    float rageSpeed = 0.1f;             ///< drain per second while calm
+    float rageFullSpeed = 0.2f;         ///< drain per second while raging
+    int32_t energyAdd = 15;             ///< energy a kill gives
     engine::GameObject* item = nullptr; ///< hit marker shown on the killed fighter
 
     /// The local player: the fighter of the human on this device.
@@ -147,6 +145,14 @@ private:
     void PickupDisplay();
     void RageLook(bool on);
     void PlayEnergySound(bool up);
+    /// One of the match's fighter sounds on the model, when the match and the model have it.
+    void PlayMatchSound(const engine::AudioClip* FighterSounds::*clip, float volume);
+    /// The local player's screen drops the thrown weapon's icon; a rage throw uses none.
+    void ShowBulletThrown();
+    /// A thrown weapon from the match's pool, flying along `rot` at the throw speed plus `moveSpeed`.
+    void LaunchProjectile(engine::Vec3 pos, engine::Quat rot, float moveSpeed, bool host);
+    /// The local player's rage bar and camera filters follow its rage.
+    void ShowRageOnScreen(bool on);
     void EnableMovementBody(bool on);
     engine::GameObject* HitMarker(int32_t part) const;
     void Fall(int32_t anim, int32_t part, bool agentStops);

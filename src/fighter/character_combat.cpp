@@ -1,27 +1,24 @@
 // The fighter's ammunition, attack cycle, shot, dodge warning and rage.
-#include <algorithm>
-
-#include "bots/character_ai.h"
 #include "effects/camera_effect.h"
+#include "fighter/bot_brain.h"
 #include "fighter/character_animator.h"
 #include "fighter/character_input.h"
 #include "fighter/character_motor.h"
+#include "fighter/fighter_match.h"
+#include "fighter/fighter_screen.h"
 #include "fighter/player_model.h"
-#include "match/game_manager.h"
-#include "match/item_controller.h"
 #include "match/player_info.h"
-#include "match/projectile_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/event_log.h"
 #include "platform/core/world.h"
 #include "platform/graphics/mesh_renderer.h"
-#include "platform/ui/bar.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
-#include "ui/client_hud.h"
-#include "ui/common_interface.h"
+#include "platform/ui/bar.h"
+
+#include <algorithm>
 
 namespace fighter {
 
@@ -54,7 +51,7 @@ void CharacterAnimator::PickupOnline(int32_t bullets, const engine::NetMessageIn
 
 void CharacterAnimator::PickupDisplay() {
     if (IsLocalPlayer()) {
-        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+        if (FighterScreen* screen = ScreenOf(*this)) {
             screen->AddBullet(bullet);
         }
     }
@@ -67,12 +64,12 @@ void CharacterAnimator::PickupDisplay() {
 }
 
 void CharacterAnimator::FindNearbyItem() {
-    const auto hits =
-        engine::Physics::OverlapSphere(xform->position() + Vec3(0.0f, 0.3f, 0.0f), 0.3f, engine::LayerMask(engine::Layer::kItem));
+    const auto hits = engine::Physics::OverlapSphere(xform->position() + Vec3(0.0f, 0.3f, 0.0f), 0.3f,
+                                                     engine::LayerMask(engine::Layer::kItem));
     if (hits.empty()) {
         return;
     }
-    if (auto* pickup = hits.front()->GetComponent<match::ItemController>()) {
+    if (auto* pickup = hits.front()->GetComponent<WeaponPickup>()) {
         engine::Collider* mover = IsLocalPlayer() ? static_cast<engine::Collider*>(controller) : collider;
         if (mover) {
             pickup->Pickup(*mover);
@@ -132,13 +129,32 @@ void CharacterAnimator::ShowAfterThrow() {
     model->attackPoint->SetActive(false);
 }
 
-void CharacterAnimator::AttackEventHandle(float moveSpeed, Vec3 pos, engine::Quat rot, float lag) {
+void CharacterAnimator::ShowBulletThrown() {
     if (IsLocalPlayer() && !isRage) {
-        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+        if (FighterScreen* screen = ScreenOf(*this)) {
             screen->RemoveBullet(bullet);
         }
+    }
+}
+
+void CharacterAnimator::LaunchProjectile(Vec3 pos, engine::Quat rot, float moveSpeed, bool host) {
+    FighterMatch* match = MatchOf(*this);
+    if (!match) {
+        return;
+    }
+    engine::Transform& shot = match->SpawnProjectile(pos, rot);
+    const Vec3 velocity =
+        shot.forward() * (projectileSpeed + moveSpeed) + engine::kUp * projectileVertSpeed * projectileSpeed;
+    if (auto* projectile = shot.gameObject().GetComponent<ThrownWeapon>()) {
+        projectile->Init(this, isRage, velocity, host);
+    }
+}
+
+void CharacterAnimator::AttackEventHandle(float moveSpeed, Vec3 pos, engine::Quat rot, float lag) {
+    if (IsLocalPlayer()) {
+        ShowBulletThrown();
     } else if (!isPlayer && bullet == 0 && ai) {
-        ai->attackTarget = nullptr;
+        ai->NoItem();
     }
     engine::EventLog::Emit("shot", {{"who", info->name}, {"rage", isRage}});
     FindNearbyItem();
@@ -148,12 +164,7 @@ void CharacterAnimator::AttackEventHandle(float moveSpeed, Vec3 pos, engine::Qua
     if (lag > 0.0f) {
         offset = xform->forward() * lag * (projectileSpeed + moveSpeed);
     }
-    match::GameManager* gm = match::GameManager::Instance;
-    engine::Transform& shot = gm->SpawnProjectile(pos + offset, rot);
-    const Vec3 velocity = shot.forward() * (projectileSpeed + moveSpeed) + engine::kUp * projectileVertSpeed * projectileSpeed;
-    if (auto* projectile = shot.gameObject().GetComponent<match::ProjectileController>()) {
-        projectile->Init(this, isRage, velocity, true);
-    }
+    LaunchProjectile(pos + offset, rot, moveSpeed, true);
     if (online) {
         Send("AttackOnline", engine::RpcTarget::Others, {moveSpeed, pos, rot, bullet});
         return;
@@ -183,17 +194,9 @@ void CharacterAnimator::EventOnline(int32_t bullets, float moveSpeed, Vec3 pos, 
 void CharacterAnimator::AttackOnline(float moveSpeed, Vec3 pos, engine::Quat rot, int32_t bullets,
                                      const engine::NetMessageInfo&) {
     bullet = bullets;
-    if (IsLocalPlayer() && !isRage) {
-        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
-            screen->RemoveBullet(bullet);
-        }
-    }
+    ShowBulletThrown();
     ShowAfterThrow();
-    engine::Transform& shot = match::GameManager::Instance->SpawnProjectile(pos, rot);
-    const Vec3 velocity = shot.forward() * (projectileSpeed + moveSpeed) + engine::kUp * projectileVertSpeed * projectileSpeed;
-    if (auto* projectile = shot.gameObject().GetComponent<match::ProjectileController>()) {
-        projectile->Init(this, isRage, velocity, false);
-    }
+    LaunchProjectile(pos, rot, moveSpeed, false);
 }
 
 // ---- Hooks ----
@@ -226,10 +229,7 @@ void CharacterAnimator::Pick() {
     if (!(IsLocalPlayer() || isTutorial)) {
         return;
     }
-    const match::GameManager* gm = match::GameManager::Instance;
-    if (gm && gm->itemClip && model->audioSource) {
-        model->audioSource->PlayOneShot(gm->itemClip, 1.0f);
-    }
+    PlayMatchSound(&FighterSounds::item, 1.0f);
 }
 
 // ---- Rage ----
@@ -263,24 +263,29 @@ void CharacterAnimator::RageLook(bool on) {
     model->reloadRoot->SetActive(on || bullet > 1);
 }
 
+// The local player's screen and camera follow its rage.
+void CharacterAnimator::ShowRageOnScreen(bool on) {
+    if (!IsLocalPlayer()) {
+        return;
+    }
+    if (FighterScreen* screen = ScreenOf(*this)) {
+        screen->SetRageFull(on);
+    }
+    if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {
+        effect->Rage(on);
+    }
+}
+
 void CharacterAnimator::ActivateRage() {
     isRage = true;
     if (info) {
         engine::EventLog::Emit("rage", {{"who", info->name}, {"on", true}});
     }
-    if (IsLocalPlayer()) {
-        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
-            screen->rageFullBar->gameObject().SetActive(true);
-            screen->rageBar->gameObject().SetActive(false);
-        }
-        if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {
-            effect->Rage(true);
-        }
-    }
+    ShowRageOnScreen(true);
     RageLook(true);
-    const match::GameManager* gm = match::GameManager::Instance;
-    if (!isTutorial && gm && gm->rageClip && model->audioSource) {
-        model->audioSource->PlayOneShot(gm->rageClip, 1.0f);
+    // The tutorial's demo fighters rage in silence.
+    if (!isTutorial) {
+        PlayMatchSound(&FighterSounds::rage, 1.0f);
     }
 }
 
@@ -289,27 +294,18 @@ void CharacterAnimator::DeactivateRage() {
         engine::EventLog::Emit("rage", {{"who", info->name}, {"on", false}});
     }
     isRage = false;
-    if (IsLocalPlayer()) {
-        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
-            screen->rageFullBar->gameObject().SetActive(false);
-            screen->rageBar->gameObject().SetActive(true);
-        }
-        if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {
-            effect->Rage(false);
-        }
-    }
+    ShowRageOnScreen(false);
     RageLook(false);
 }
 
 void CharacterAnimator::RageOn() {
     RageLook(true);
-    const match::GameManager* gm = match::GameManager::Instance;
-    if (gm && gm->rageClip && model->audioSource) {
-        model->audioSource->PlayOneShot(gm->rageClip, 1.0f);
-    }
+    PlayMatchSound(&FighterSounds::rage, 1.0f);
 }
 
-void CharacterAnimator::RageOff() { RageLook(false); }
+void CharacterAnimator::RageOff() {
+    RageLook(false);
+}
 
 void CharacterAnimator::RageStep(float dt) {
     if (currentRage <= 0.0f) {
@@ -336,6 +332,8 @@ void CharacterAnimator::Roll() {
     }
 }
 
-void CharacterAnimator::RollOnline() { model->animator->SetTrigger("Roll"); }
+void CharacterAnimator::RollOnline() {
+    model->animator->SetTrigger("Roll");
+}
 
 } // namespace fighter

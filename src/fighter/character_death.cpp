@@ -1,11 +1,10 @@
 // A fighter's death, its death routine and the killer's credit.
-#include "bots/character_ai.h"
 #include "effects/camera_effect.h"
 #include "fighter/character_animator.h"
 #include "fighter/character_input.h"
 #include "fighter/character_motor.h"
+#include "fighter/fighter_match.h"
 #include "fighter/player_model.h"
-#include "match/game_manager.h"
 #include "match/player_info.h"
 #include "platform/anim/animator.h"
 #include "platform/core/event_log.h"
@@ -13,7 +12,6 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
-#include "ui/common_interface.h"
 
 namespace fighter {
 
@@ -93,24 +91,27 @@ void CharacterAnimator::ApplyDamage(CharacterAnimator& attacker, float dir, floa
     }
     Fall(anim, part, !online || isPlayer);
     body->SetActive(false);
-    match::GameManager::Instance->SpawnPlayerEnergy(xform->position() + engine::kUp * height,
-                                                    engine::LookRotation(fwd, engine::kUp), 3);
+    FighterMatch* match = MatchOf(*this);
+    if (match) {
+        match->SpawnPlayerEnergy(xform->position() + engine::kUp * height, engine::LookRotation(fwd, engine::kUp), 3);
+    }
     item->SetActive(true);
     SetEnabled(false);
     StartRoutine("DeadRoutine", DeadRoutine());
-    if (OnlineHost()) {
-        Send("DamageOnline", engine::RpcTarget::Others,
-             {anim, part, info->score, info->kills, match::GameManager::Instance->matchTime});
+    if (OnlineHost() && match) {
+        Send("DamageOnline", engine::RpcTarget::Others, {anim, part, info->score, info->kills, match->MatchTime()});
     }
 }
 
 void CharacterAnimator::DamageOnline(int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt) {
-    match::GameManager* gm = match::GameManager::Instance;
-    gm->matchTime = mt;
+    FighterMatch* match = MatchOf(*this);
     info->Reset(true);
     info->score = score;
     info->kills = kills;
-    gm->UpdateLeaderboard();
+    if (match) {
+        match->SetMatchTime(mt);
+        match->UpdateLeaderboard();
+    }
     Fall(anim, part, isPlayer);
     item->SetActive(true);
     SetEnabled(false);
@@ -122,21 +123,24 @@ engine::Routine CharacterAnimator::DeadRoutine() {
     co_await engine::Wait(0.1f);
     model->DeathSound();
     co_await engine::Wait(2.0f);
-    match::GameManager* gm = match::GameManager::Instance;
+    // Asked again after the wait: the match may have gone meanwhile.
+    FighterMatch* match = MatchOf(*this);
     if (item->activeSelf()) {
-        if (!OnlineNotHost()) {
-            gm->SpawnPlayerItem(xform->position() + xform->rotation() * Vec3(0.0f, 0.0f, 0.7f), xform->rotation());
+        if (!OnlineNotHost() && match) {
+            match->SpawnPlayerItem(xform->position() + xform->rotation() * Vec3(0.0f, 0.0f, 0.7f), xform->rotation());
         }
         item->SetActive(false);
     }
     if (isTutorial) {
         co_return;
     }
-    gm->SpawnStone(xform->position(), xform->rotation());
+    if (match) {
+        match->SpawnStone(xform->position(), xform->rotation());
+    }
     // Hiding the root stops this routine at its next wait; the rest of this step still runs.
     gameObject().SetActive(false);
-    if (!online || isPlayer) {
-        gm->SpawnPlayer(*this);
+    if (match && (!online || isPlayer)) {
+        match->SpawnPlayer(*this);
     }
 }
 
@@ -148,26 +152,13 @@ void CharacterAnimator::Win(int32_t enemyLevel, int32_t enemyScore, const std::s
     if (!online || isPlayer) {
         AddRage();
     }
-    match::GameManager* gm = match::GameManager::Instance;
-    if (isPlayer) {
-        if (!online) {
-            gm->UpdateKillRecord();
-        }
-        if (IsLocalPlayer()) {
-            if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {
-                effect->ShakeOnce();
-            }
+    if (IsLocalPlayer()) {
+        if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {
+            effect->ShakeOnce();
         }
     }
-    if (gm->isSurvival) {
-        gm->playerCount -= 1;
-        if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
-            screen->UpdateSurviver();
-        }
-    }
-    gm->UpdateLeaderboard();
-    if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
-        screen->CreateKillInfo(info->name, enemyName, IsLocalPlayer());
+    if (FighterMatch* match = MatchOf(*this)) {
+        match->KillCredited(*this, enemyName);
     }
     if (online) {
         Send("WinOnline", engine::RpcTarget::Others, {info->score, info->kills, info->name, enemyName});
@@ -180,10 +171,8 @@ void CharacterAnimator::WinOnline(int32_t score, int32_t kills, const std::strin
     if (isPlayer) {
         AddRage();
     }
-    match::GameManager* gm = match::GameManager::Instance;
-    gm->UpdateLeaderboard();
-    if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
-        screen->CreateKillInfo(winner, loser, IsLocalPlayer());
+    if (FighterMatch* match = MatchOf(*this)) {
+        match->KillShown(winner, loser, IsLocalPlayer());
     }
     if (IsLocalPlayer()) {
         if (effects::CameraEffect* effect = effects::CameraEffect::Instance) {

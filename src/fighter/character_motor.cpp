@@ -1,17 +1,17 @@
 #include "fighter/character_motor.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "bots/character_ai.h"
 #include "effects/camera_button.h"
+#include "fighter/bot_brain.h"
 #include "fighter/character_animator.h"
 #include "fighter/character_input.h"
+#include "fighter/fighter_screen.h"
 #include "match/player_info.h"
 #include "platform/core/event_log.h"
 #include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
-#include "ui/common_interface.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace fighter {
 
@@ -22,7 +22,7 @@ void CharacterMotor::Awake() {
     controller = GetComponent<engine::CharacterController>();
     character = GetComponent<CharacterAnimator>();
     input = GetComponent<CharacterInput>();
-    ai = GetComponent<bots::CharacterAI>();
+    ai = GetComponent<BotBrain>();
     canChangeCam = effects::CameraButton::Instance != nullptr;
 }
 
@@ -31,7 +31,9 @@ void CharacterMotor::OnEnable() {
     rollDurationTime = -1.0f;
 }
 
-bool CharacterMotor::IsLocalPlayer() const { return character->isPlayer && !character->isBot; }
+bool CharacterMotor::IsLocalPlayer() const {
+    return character->isPlayer && !character->isBot;
+}
 
 void CharacterMotor::Update() {
     const float now = engine::Time::time();
@@ -78,11 +80,11 @@ void CharacterMotor::Walk(float dt) {
         const engine::Quat target = still ? current : engine::LookRotation(move, engine::kUp);
         const float moveLength = std::sqrt(engine::SqrMagnitude(move));
         const effects::CameraButton* cam = effects::CameraButton::Instance;
-        const ui::CommonInterface* hud = ui::CommonInterface::Instance;
+        const FighterScreen* screen = ScreenOf(*this);
         if (canChangeCam && cam && !cam->isTop) {
             xform->SetRotation(engine::Nlerp(current, target, dt * kFollowTurn));
             velocity = xform->forward() * speed * moveLength;
-        } else if (!(hud && hud->gamepad)) {
+        } else if (!(screen && screen->UsingGamepad())) {
             xform->SetRotation(target);
             velocity = move * speed;
         } else {
@@ -103,8 +105,8 @@ void CharacterMotor::LateUpdate() {
     if (!IsLocalPlayer()) {
         return;
     }
-    if (ui::CommonInterface* hud = ui::CommonInterface::Instance) {
-        hud->UpdateRoll((rollRate - rollRateTime) / rollRate);
+    if (FighterScreen* screen = ScreenOf(*this)) {
+        screen->UpdateRoll((rollRate - rollRateTime) / rollRate);
     }
 }
 

@@ -8,12 +8,9 @@ class CharacterController;
 class Transform;
 } // namespace engine
 
-namespace bots {
-class CharacterAI;
-}
-
 namespace fighter {
 
+class BotBrain;
 class CharacterAnimator;
 class CharacterInput;
 
@@ -27,14 +24,14 @@ public:
     engine::Vec3 move{0.0f}; ///< last move read; during a roll, the roll direction
     CharacterAnimator* character = nullptr;
     CharacterInput* input = nullptr;
-    float speed = 4.0f;           ///< walking speed, units per second
-    float rollSpeed = 12.0f;      ///< units per second during a roll
-    float rotationDamping = 10.0f; ///< gamepad turn rate factor, per second
-    float rollRate = 2.0f;        ///< seconds from one roll's start until the next may start
-    float rollDuration = 0.5f;    ///< seconds
-    float rollRateTime = 0.0f;    ///< cooldown left; counts down every frame, below 0 too
+    float speed = 4.0f;             ///< walking speed, units per second
+    float rollSpeed = 12.0f;        ///< units per second during a roll
+    float rotationDamping = 10.0f;  ///< gamepad turn rate factor, per second
+    float rollRate = 2.0f;          ///< seconds from one roll's start until the next may start
+    float rollDuration = 0.5f;      ///< seconds
+    float rollRateTime = 0.0f;      ///< cooldown left; counts down every frame, below 0 too
     float rollDurationTime = -1.0f; ///< game time the running roll ends; -1 when none runs
-    bots::CharacterAI* ai = nullptr;
+    BotBrain* ai = nullptr;
     bool canChangeCam = false; ///< the scene has a camera switch
 
     /// Follow-style turn factor, per second.

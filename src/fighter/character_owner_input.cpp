@@ -1,13 +1,13 @@
 #include "fighter/character_owner_input.h"
 
-#include <cmath>
-
+#include "fighter/fighter_screen.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/input/touch_controls.h"
 #include "platform/physics/character_controller.h"
-#include "ui/common_interface.h"
+
+#include <cmath>
 
 namespace fighter {
 
@@ -20,9 +20,9 @@ void CharacterOwnerInput::Awake() {
     controller = GetComponent<engine::CharacterController>();
 }
 
-bool CharacterOwnerInput::UsingGamepad() {
-    const ui::CommonInterface* hud = ui::CommonInterface::Instance;
-    return hud && hud->gamepad;
+bool CharacterOwnerInput::UsingGamepad() const {
+    const FighterScreen* screen = ScreenOf(*this);
+    return screen && screen->UsingGamepad();
 }
 
 bool CharacterOwnerInput::GetAttackDown() {
@@ -58,6 +58,8 @@ Vec3 CharacterOwnerInput::GetMove() {
     return move;
 }
 
-float CharacterOwnerInput::GetSpeed() { return controller ? std::sqrt(engine::SqrMagnitude(controller->velocity)) : 0.0f; }
+float CharacterOwnerInput::GetSpeed() {
+    return controller ? std::sqrt(engine::SqrMagnitude(controller->velocity)) : 0.0f;
+}
 
 } // namespace fighter

@@ -30,7 +30,7 @@ protected:
     void Awake() override;
 
 private:
-    static bool UsingGamepad();
+    bool UsingGamepad() const;
 };
 
 } // namespace fighter

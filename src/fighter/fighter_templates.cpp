@@ -1,6 +1,5 @@
 #include "fighter/fighter_templates.h"
 
-#include "bots/character_ai.h"
 #include "fighter/character_animator.h"
 #include "fighter/character_motor.h"
 #include "fighter/character_owner_input.h"
@@ -21,10 +20,9 @@ using engine::Vec3;
 constexpr float kBodyRadius = 0.4f;
 constexpr float kBodyHeight = 1.8f;
 
-// The fighter root: movement body, input source, motor and the fighter itself; the hit body with its two
-// hit zones and the point shots start from are children. The hero model is added by whoever builds the
-// roster.
-engine::GameObject& BuildFighter(engine::World& w, bool bot) {
+} // namespace
+
+engine::GameObject& BuildFighter(engine::World& w, bool bot, AddInput addInput) {
     engine::GameObject& root = w.CreateObject(bot ? "Proxy" : "Owner");
     root.SetLayer(engine::Layer::kFighter);
 
@@ -40,11 +38,10 @@ engine::GameObject& BuildFighter(engine::World& w, bool bot) {
         capsule.SetEnabled(false); // Begin turns the movement body on
         controller.SetEnabled(false);
         root.AddComponent<engine::NavMeshAgent>();
-        root.AddComponent<bots::CharacterAI>();
     } else {
         controller.SetEnabled(false);
-        root.AddComponent<CharacterOwnerInput>();
     }
+    addInput(root);
     auto& motor = root.AddComponent<CharacterMotor>();
     motor.SetEnabled(false);
     auto& fighter = root.AddComponent<CharacterAnimator>();
@@ -73,16 +70,15 @@ engine::GameObject& BuildFighter(engine::World& w, bool bot) {
     return root;
 }
 
-} // namespace
-
 void RegisterFighterTemplates() {
     engine::Material& rage = engine::Materials::Get("rage");
     rage.color = engine::Vec4(1.0f, 0.25f, 0.1f, 1.0f);
     rage.emission = engine::Vec4(1.0f, 0.3f, 0.05f, 0.8f);
     rage.rim = 1.0f;
     rage.pulse = true;
-    engine::Resources::Register("Owner", [](engine::World& w) -> engine::GameObject& { return BuildFighter(w, false); });
-    engine::Resources::Register("Proxy", [](engine::World& w) -> engine::GameObject& { return BuildFighter(w, true); });
+    engine::Resources::Register("Owner", [](engine::World& w) -> engine::GameObject& {
+        return BuildFighter(w, false, [](engine::GameObject& root) { root.AddComponent<CharacterOwnerInput>(); });
+    });
 }
 
 } // namespace fighter

@@ -1,5 +1,6 @@
 #include "frontend/profile.h"
 
+#include "match/tool_kit.h"
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/store/preferences.h"
@@ -182,13 +183,10 @@ void Profile::SetSetting(std::string_view key, int32_t value) {
 }
 
 std::vector<engine::LeaderboardEntry> Profile::LocalRecords() {
-    const auto clock = [](int32_t s) {
-        return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
-    };
     return {
         {engine::Localization::Get("Records_Highscore"), std::to_string(GetInt("highscore"))},
         {engine::Localization::Get("Records_BestKills"), std::to_string(GetInt("best_kills"))},
-        {engine::Localization::Get("Records_BestTime"), clock(GetInt("best_time"))},
+        {engine::Localization::Get("Records_BestTime"), match::ToolKit::GetTime(GetInt("best_time"))},
         {engine::Localization::Get("Records_BestSurvival"), std::to_string(GetInt("best_survival"))},
         {engine::Localization::Get("Records_BestPvpRank"), std::to_string(GetInt("best_pvp_rank"))},
     };

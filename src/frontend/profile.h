@@ -67,8 +67,8 @@ public:
     static int32_t GetSetting(std::string_view key);
     static void SetSetting(std::string_view key, int32_t value);
 
-    /// The device's records as the platform leaderboard lists them (best score, kills, time, Survival place,
-    /// PvP rank), titled by their localization terms.
+    /// The device's records as the platform leaderboard lists them (best score, kills, time as the match clock
+    /// shows it, Survival place, PvP rank), titled by their localization terms.
     static std::vector<engine::LeaderboardEntry> LocalRecords();
 
     /// The local player's name in offline matches: "name" when it verifies, else `fallback`.

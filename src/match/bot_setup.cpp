@@ -1,5 +1,4 @@
-// Names, models and skills of the match's bots.
-#include <algorithm>
+#include "match/bot_setup.h"
 
 #include "bots/character_ai.h"
 #include "match/game_manager.h"
@@ -11,14 +10,16 @@
 #include "platform/store/secure_store.h"
 #include "platform/text/localization.h"
 
+#include <algorithm>
+
 namespace match {
 
-std::string GameManager::RandomName() const {
+std::string BotSetup::RandomName() const {
     const std::vector<std::string>& names =
         engine::Localization::CurrentLanguage() == "Chinese (Simplified)" ? ToolKit::cnNames : ToolKit::enNames;
     auto pick = [&] { return names[size_t(engine::Random::Range(0, int(names.size())))]; };
     auto taken = [&](const std::string& name) {
-        return std::any_of(playerList.begin(), playerList.end(), [&](const auto& p) { return p->name == name; });
+        return std::any_of(gm.playerList.begin(), gm.playerList.end(), [&](const auto& p) { return p->name == name; });
     };
     std::string candidate = pick();
     // After 100 clashes the last draw is taken as it is, even if someone has it.
@@ -28,8 +29,8 @@ std::string GameManager::RandomName() const {
     return candidate;
 }
 
-std::string GameManager::SetPlayerAI(int32_t i, bots::CharacterAI& ai) {
-    if (isSurvival) {
+std::string BotSetup::SetPlayerAI(int32_t i, bots::CharacterAI& ai) const {
+    if (gm.isSurvival) {
         const std::string model = "Model " + std::to_string(engine::Random::Range(0, 21));
         ai.iq = engine::Random::Range(0, 4);
         return model;
@@ -62,10 +63,10 @@ std::string GameManager::SetPlayerAI(int32_t i, bots::CharacterAI& ai) {
     return "Model " + std::to_string(engine::Random::Range(mode->modelFrom, mode->modelBound));
 }
 
-void GameManager::CreateBots(int32_t bots) {
+void BotSetup::CreateBots(int32_t bots) const {
     for (int32_t k = 0; k < bots; ++k) {
         const engine::Quat rotation = engine::Yaw(float(engine::Random::Range(0, 360)));
-        const engine::Vec3 position = Snap(GetRandomSpawnPos()).value_or(transform().position());
+        const engine::Vec3 position = GameManager::Snap(gm.GetRandomSpawnPos()).value_or(gm.transform().position());
         const std::string name = RandomName();
         const std::string model = "Model " + std::to_string(engine::Random::Range(6, 15));
         const int32_t s = engine::Random::Range(0, 4);

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "bots/bot_match.h"
+#include "fighter/fighter_match.h"
+#include "match/bot_setup.h"
+#include "match/match_rules.h"
+#include "match/pickup_spawner.h"
+#include "match/player_info.h"
+#include "match/roster.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "match/player_info.h"
-#include "platform/core/component.h"
-#include "platform/core/math.h"
 
 namespace engine {
 class AudioClip;
@@ -20,16 +26,17 @@ class Transform;
 namespace bots {
 class CharacterAI;
 }
-namespace fighter {
-class CharacterAnimator;
-}
 
 namespace match {
 
+class MatchInterface;
+
 /// The match manager: one per match scene (and one in the menu, for the tutorial's pool). It holds the
-/// match settings, the roster, the spawn points and the object pool, starts the match of the scene's mode,
-/// spawns pickups and what fights leave behind, and runs the rules of Arena and Survival.
-class GameManager : public engine::Component {
+/// match settings, the roster, the spawn points and the object pool and starts the match of the scene's
+/// mode; building the roster, spawning, the rules and the bots' set-up are its helpers' (`Roster`,
+/// `PickupSpawner`, `MatchRules`, `BotSetup`), which its operations hand on to. It answers the fighters' and
+/// the bots' questions about the match in its world.
+class GameManager : public engine::Component, public fighter::FighterMatch, public bots::BotMatch {
 public:
     /// The match manager of the running scene: the last one created.
     static inline GameManager* Instance = nullptr;
@@ -60,7 +67,7 @@ public:
     const engine::AudioClip* rageClip = nullptr;
     float aiRange = 10.0f;
     float aiIdleRange = 10.0f;
-    int32_t fakePlayer = 30;              ///< Survival: simulated opponents left
+    int32_t fakePlayer = 30;               ///< Survival: simulated opponents left
     engine::GameObject* miniMap = nullptr; ///< optional; told to follow the local player
 
     // ---- State ----
@@ -80,40 +87,65 @@ public:
     int32_t surviverCount() const { return playerCount + fakePlayer; }
 
     // ---- Roster and spawn points ----
-    void InitPlayers();
+    void InitPlayers() { m_roster.Build(); }
     engine::Vec3 GetRandomSpawnPos() const;
     /// The nearest point of the navigation mesh within 100 of `point`, any area.
     static std::optional<engine::Vec3> Snap(engine::Vec3 point);
-    void UpdateLeaderboard();
-    bool IsCloseToPlayer(engine::Vec3 position) const;
+    void UpdateLeaderboard() override;
+    bool IsCloseToPlayer(engine::Vec3 position) const override;
 
     // ---- Spawning ----
-    engine::Routine ItemRoutine();
-    engine::Routine EnergyRoutine();
-    void SpawnItem(engine::Vec3 position);
-    void SpawnEnergy(engine::Vec3 position, engine::Quat rotation);
-    void SpawnPlayerItem(engine::Vec3 position, engine::Quat rotation);
-    void SpawnPlayerEnergy(engine::Vec3 position, engine::Quat rotation, int32_t wave);
-    void SpawnStone(engine::Vec3 position, engine::Quat rotation);
-    engine::Transform& SpawnProjectile(engine::Vec3 position, engine::Quat rotation);
-    void Despawn(engine::Transform& object, float seconds);
+    engine::Routine ItemRoutine() { return m_spawner.ItemRoutine(); }
+    engine::Routine EnergyRoutine() { return m_spawner.EnergyRoutine(); }
+    void SpawnItem(engine::Vec3 position) { m_spawner.SpawnItem(position); }
+    void SpawnEnergy(engine::Vec3 position, engine::Quat rotation) { m_spawner.SpawnEnergy(position, rotation); }
+    void SpawnPlayerItem(engine::Vec3 position, engine::Quat rotation) override {
+        m_spawner.SpawnPlayerItem(position, rotation);
+    }
+    void SpawnPlayerEnergy(engine::Vec3 position, engine::Quat rotation, int32_t wave) override {
+        m_spawner.SpawnPlayerEnergy(position, rotation, wave);
+    }
+    void SpawnStone(engine::Vec3 position, engine::Quat rotation) override { m_spawner.SpawnStone(position, rotation); }
+    engine::Transform& SpawnProjectile(engine::Vec3 position, engine::Quat rotation) override {
+        return m_spawner.SpawnProjectile(position, rotation);
+    }
+    void Despawn(engine::Transform& object, float seconds) { m_spawner.Despawn(object, seconds); }
 
     // ---- Bots ----
-    std::string RandomName() const;
-    std::string SetPlayerAI(int32_t i, bots::CharacterAI& ai);
-    void CreateBots(int32_t bots);
+    std::string RandomName() const { return m_bots.RandomName(); }
+    std::string SetPlayerAI(int32_t i, bots::CharacterAI& ai) { return m_bots.SetPlayerAI(i, ai); }
+    void CreateBots(int32_t bots) { m_bots.CreateBots(bots); }
 
     // ---- Rules ----
-    void UpdateTimeRecord();
-    void UpdateKillRecord();
-    void UpdatePlayerSurvival();
-    void SpawnPlayer(fighter::CharacterAnimator& player);
-    engine::Routine EnemyRoutine(fighter::CharacterAnimator* player);
-    engine::Routine PlayerRoutine(bool revive);
-    engine::Routine EndMatchRoutine();
-    void Restart();
-    void Revive();
-    void NoRevive();
+    void UpdateTimeRecord() { m_rules.UpdateTimeRecord(); }
+    void UpdateKillRecord() { m_rules.UpdateKillRecord(); }
+    void UpdatePlayerSurvival() { m_rules.UpdatePlayerSurvival(); }
+    void SpawnPlayer(fighter::CharacterAnimator& player) override { m_rules.SpawnPlayer(player); }
+    void KillCredited(fighter::CharacterAnimator& killer, const std::string& victim) override {
+        m_rules.KillCredited(killer, victim);
+    }
+    void KillShown(const std::string& winner, const std::string& loser, bool isLocalPlayer) override {
+        m_rules.KillShown(winner, loser, isLocalPlayer);
+    }
+    engine::Routine EnemyRoutine(fighter::CharacterAnimator* player) { return m_rules.EnemyRoutine(player); }
+    engine::Routine PlayerRoutine(bool revive) { return m_rules.PlayerRoutine(revive); }
+    engine::Routine EndMatchRoutine() { return m_rules.EndMatchRoutine(); }
+    void Restart() { m_rules.Restart(); }
+    void Revive() { m_rules.Revive(); }
+    void NoRevive() { m_rules.NoRevive(); }
+
+    /// The match interface of this world, or nullptr.
+    MatchInterface* Screen() const;
+
+    // ---- What fighters and bots ask ----
+    fighter::FighterSounds Sounds() const override { return {energyClip, itemClip, levelClip, rageClip}; }
+    int32_t MatchTime() const override { return matchTime; }
+    void SetMatchTime(int32_t seconds) override { matchTime = seconds; }
+    bool IsSurvival() const override { return isSurvival; }
+    float AiRange() const override { return aiRange; }
+    const PlayerInfo* LocalRecord() const override { return playerInfo; }
+    int32_t SurvivalSeconds() const override { return startTime; }
+    int32_t FightersLeft() const override { return playerCount; }
 
 protected:
     void Awake() override;
@@ -121,9 +153,10 @@ protected:
     void Start() override;
 
 private:
-    void ScatterSurvivalPickups();
-    void CompleteTask(int32_t& required, int32_t index, const char* logLine, int32_t& completions);
-    void MoveToRandomSpawn(fighter::CharacterAnimator& fighter);
+    Roster m_roster{*this};
+    PickupSpawner m_spawner{*this};
+    MatchRules m_rules{*this};
+    BotSetup m_bots{*this};
 };
 
 } // namespace match

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <cstdint>
-
+#include "fighter/fighter_match.h"
 #include "platform/core/component.h"
+
+#include <cstdint>
 
 namespace engine {
 class Collider;
 class Transform;
 } // namespace engine
-
-namespace fighter {
-class CharacterAnimator;
-}
 
 namespace match {
 
@@ -20,7 +17,7 @@ namespace match {
 /// goes back; every per-life value is reset on the way back.
 class FlyingPickup : public engine::Component {
 public:
-    bool online = false;  ///< created over the network by the room host
+    bool online = false; ///< created over the network by the room host
     float lifeTime = 30.0f;
     float flyTime = 0.5f;
     engine::Collider* body = nullptr;
@@ -44,10 +41,10 @@ protected:
 };
 
 /// A weapon lying on the map.
-class ItemController : public FlyingPickup {
+class ItemController : public FlyingPickup, public fighter::WeaponPickup {
 public:
     /// A fighter's movement body touched the item: the fighter takes it if it can.
-    void Pickup(engine::Collider& other);
+    void Pickup(engine::Collider& other) override;
     void OnTriggerEnter(engine::Collider& other) override { Pickup(other); }
 
 protected:

@@ -1,8 +1,9 @@
-// Arena and Survival: the once-per-second rules, respawns, the end of the local player's match, revives
-// and the hero unlock tasks.
-#include "fighter/character_animator.h"
+#include "match/match_rules.h"
+
 #include "bots/character_ai.h"
+#include "fighter/character_animator.h"
 #include "match/game_manager.h"
+#include "match/match_interface.h"
 #include "match/tool_kit.h"
 #include "platform/core/event_log.h"
 #include "platform/core/log.h"
@@ -10,15 +11,12 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/secure_store.h"
-#include "platform/ui/popup.h"
-#include "platform/ui/text.h"
-#include "ui/common_interface.h"
 
 namespace match {
 
 using engine::SecureStore;
 
-void GameManager::CompleteTask(int32_t& required, int32_t index, const char* logLine, int32_t& completions) {
+void MatchRules::CompleteTask(int32_t& required, int32_t index, const char* logLine, int32_t& completions) {
     if (index >= 0 && size_t(index) < ToolKit::list.size()) {
         ToolKit::list[size_t(index)] = 1;
     }
@@ -29,25 +27,24 @@ void GameManager::CompleteTask(int32_t& required, int32_t index, const char* log
     ++completions;
 }
 
-void GameManager::UpdateTimeRecord() {
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
-    if (screen && screen->time) {
-        screen->time->text = ToolKit::GetTime(playerInfo->startTime);
+void MatchRules::UpdateTimeRecord() {
+    if (MatchInterface* screen = gm.Screen()) {
+        screen->ShowClock(gm.playerInfo->startTime);
     }
-    for (const auto& record : playerList) {
+    for (const auto& record : gm.playerList) {
         if (record->character && record->character->enabled()) {
             record->startTime += 1;
         }
     }
     int32_t message = SecureStore::GetInt("message", 0);
-    if (ToolKit::requiredTime != 0 && playerInfo->startTime >= ToolKit::requiredTime) {
+    if (ToolKit::requiredTime != 0 && gm.playerInfo->startTime >= ToolKit::requiredTime) {
         CompleteTask(ToolKit::requiredTime, ToolKit::timeIndex, "Time complete", message);
         SecureStore::SetInt("message", message);
     }
 }
 
-void GameManager::UpdateKillRecord() {
-    if (isSurvival) {
+void MatchRules::UpdateKillRecord() {
+    if (gm.isSurvival) {
         return;
     }
     const int32_t kills = SecureStore::GetInt("kills", 0) + 1;
@@ -56,82 +53,107 @@ void GameManager::UpdateKillRecord() {
     if (ToolKit::requiredTotalKills != 0 && kills >= ToolKit::requiredTotalKills) {
         CompleteTask(ToolKit::requiredTotalKills, ToolKit::totalKillsIndex, "Total Kills complete", message);
     }
-    if (ToolKit::requiredKills != 0 && playerInfo->kills >= ToolKit::requiredKills) {
+    if (ToolKit::requiredKills != 0 && gm.playerInfo->kills >= ToolKit::requiredKills) {
         CompleteTask(ToolKit::requiredKills, ToolKit::killsIndex, "Kills complete", message);
     }
-    if (ToolKit::requiredScore != 0 && playerInfo->score >= ToolKit::requiredScore) {
+    if (ToolKit::requiredScore != 0 && gm.playerInfo->score >= ToolKit::requiredScore) {
         CompleteTask(ToolKit::requiredScore, ToolKit::scoreIndex, "Score complete", message);
     }
     SecureStore::SetInt("message", message);
 }
 
-void GameManager::UpdatePlayerSurvival() {
-    startTime += 1;
-    for (const auto& record : playerList) {
-        record->startTime = startTime;
+void MatchRules::UpdatePlayerSurvival() {
+    gm.startTime += 1;
+    for (const auto& record : gm.playerList) {
+        record->startTime = gm.startTime;
         fighter::CharacterAnimator* fighter = record->character.Get();
-        bots::CharacterAI* brain = fighter ? fighter->ai : nullptr;
+        bots::CharacterAI* brain = fighter ? fighter->GetComponent<bots::CharacterAI>() : nullptr;
         if (!brain) {
             continue;
         }
         // Bots resting far from the player are fed so they are a threat when they wake.
-        if (startTime % 10 == 0 && !brain->moving) {
+        if (gm.startTime % 10 == 0 && !brain->moving) {
             fighter->AddEnergy(engine::Random::Range(50, 100));
             fighter->Pickup();
         }
-        if (startTime % 30 == 0) {
+        if (gm.startTime % 30 == 0) {
             brain->iq += 1;
         }
     }
-    if (fakePlayer > 0 && fakePlayer + playerCount > 1) {
-        bool falls = false;
-        if (startTime >= 121) {
-            falls = true;
-        } else if (startTime >= 21) {
-            falls = engine::Random::Value() > 0.6f;
-        } else if (startTime >= 6) {
-            falls = engine::Random::Value() > 0.8f;
-        }
-        if (falls) {
-            fakePlayer -= 1;
-            if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+    if (gm.fakePlayer > 0 && gm.fakePlayer + gm.playerCount > 1) {
+        if (SimulatedOpponentFalls(gm.startTime, &engine::Random::Value)) {
+            gm.fakePlayer -= 1;
+            if (MatchInterface* screen = gm.Screen()) {
                 screen->CreateKillInfo("", "", false);
             }
         }
     }
-    if (ui::CommonInterface* screen = ui::CommonInterface::Instance) {
+    if (MatchInterface* screen = gm.Screen()) {
         screen->UpdateSurviver();
         screen->UpdateTime();
     }
-    if (playerCount + fakePlayer == 1 && !playerInfo->isDead) {
-        StartRoutine("EndMatchRoutine", EndMatchRoutine());
+    if (gm.playerCount + gm.fakePlayer == 1 && !gm.playerInfo->isDead) {
+        gm.StartRoutine("EndMatchRoutine", EndMatchRoutine());
     }
 }
 
-void GameManager::SpawnPlayer(fighter::CharacterAnimator& player) {
-    if (online) {
+void MatchRules::KillCredited(fighter::CharacterAnimator& killer, const std::string& victim) {
+    if (killer.isPlayer && !killer.online) {
+        UpdateKillRecord();
+    }
+    if (gm.isSurvival) {
+        gm.playerCount -= 1;
+        if (MatchInterface* screen = gm.Screen()) {
+            screen->UpdateSurviver();
+        }
+    }
+    KillShown(killer.info->name, victim, killer.IsLocalPlayer());
+}
+
+void MatchRules::KillShown(const std::string& winner, const std::string& loser, bool isLocalPlayer) {
+    gm.UpdateLeaderboard();
+    if (MatchInterface* screen = gm.Screen()) {
+        screen->CreateKillInfo(winner, loser, isLocalPlayer);
+    }
+}
+
+bool MatchRules::SimulatedOpponentFalls(int32_t second, const std::function<float()>& draw) {
+    if (second >= 121) {
+        return true;
+    }
+    if (second >= 21) {
+        return draw() > 0.6f;
+    }
+    if (second >= 6) {
+        return draw() > 0.8f;
+    }
+    return false;
+}
+
+void MatchRules::SpawnPlayer(fighter::CharacterAnimator& player) {
+    if (gm.online) {
         return; // online respawns run through the room's spawn routine
     }
-    if (isSurvival) {
+    if (gm.isSurvival) {
         if (player.isPlayer) {
-            StartRoutine("EndMatchRoutine", EndMatchRoutine());
+            gm.StartRoutine("EndMatchRoutine", EndMatchRoutine());
         }
         return;
     }
     if (player.IsLocalPlayer()) {
-        StartRoutine("EndMatchRoutine", EndMatchRoutine());
+        gm.StartRoutine("EndMatchRoutine", EndMatchRoutine());
     } else {
-        StartRoutine("EnemyRoutine", EnemyRoutine(&player));
+        gm.StartRoutine("EnemyRoutine", EnemyRoutine(&player));
     }
 }
 
-void GameManager::MoveToRandomSpawn(fighter::CharacterAnimator& fighter) {
-    if (const auto p = Snap(GetRandomSpawnPos())) {
+void MatchRules::MoveToRandomSpawn(fighter::CharacterAnimator& fighter) {
+    if (const auto p = GameManager::Snap(gm.GetRandomSpawnPos())) {
         fighter.xform->SetPositionAndRotation(*p, engine::Yaw(float(engine::Random::Range(0, 360))));
     }
 }
 
-engine::Routine GameManager::EnemyRoutine(fighter::CharacterAnimator* player) {
+engine::Routine MatchRules::EnemyRoutine(fighter::CharacterAnimator* player) {
     const engine::Ref<fighter::CharacterAnimator> fighter(player);
     co_await engine::Wait(3.5f);
     fighter::CharacterAnimator* f = fighter.Get();
@@ -139,87 +161,83 @@ engine::Routine GameManager::EnemyRoutine(fighter::CharacterAnimator* player) {
         co_return;
     }
     MoveToRandomSpawn(*f);
-    f->info->Reset(online);
+    f->info->Reset(gm.online);
     f->Begin(false);
     const engine::Vec3 p = f->xform->position();
     engine::EventLog::Emit("respawn", {{"who", f->info->name}, {"x", p.x}, {"z", p.z}});
 }
 
-engine::Routine GameManager::EndMatchRoutine() {
+engine::Routine MatchRules::EndMatchRoutine() {
     co_await engine::Wait(0.3f);
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
-    if (isSurvival) {
-        CancelInvoke("UpdatePlayerSurvival");
-        const int32_t place = fakePlayer + playerCount + (playerInfo->isDead ? 1 : 0);
+    MatchInterface* screen = gm.Screen();
+    if (gm.isSurvival) {
+        gm.CancelInvoke("UpdatePlayerSurvival");
+        const int32_t place = gm.fakePlayer + gm.playerCount + (gm.playerInfo->isDead ? 1 : 0);
         if (screen) {
-            screen->EndMatchSurvival(place, playerInfo->score, playerInfo->startTime, playerInfo->kills,
-                                     playerInfo->level);
+            screen->EndMatchSurvival(place, gm.playerInfo->score, gm.playerInfo->startTime, gm.playerInfo->kills,
+                                     gm.playerInfo->level);
         }
         co_return;
     }
-    if (playerInfo->score == 0 || reviveUsed) {
+    if (gm.playerInfo->score == 0 || gm.reviveUsed) {
         if (screen) {
-            screen->EndMatch(playerInfo->score, playerInfo->startTime, playerInfo->kills, playerInfo->level);
+            screen->EndMatch(gm.playerInfo->score, gm.playerInfo->startTime, gm.playerInfo->kills,
+                             gm.playerInfo->level);
         }
         co_return;
     }
-    engine::EventLog::Emit("revive_offer", {{"who", playerInfo->name}});
-    if (screen && screen->reviveRoot) {
-        screen->reviveRoot->Open();
-    }
-}
-
-void GameManager::Revive() {
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
-    if (screen && screen->reviveRoot) {
-        screen->reviveRoot->Close();
-    }
-    StartRoutine("PlayerRoutine", PlayerRoutine(true));
-}
-
-void GameManager::NoRevive() {
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
-    if (screen && screen->reviveRoot) {
-        screen->reviveRoot->Close();
-    }
+    engine::EventLog::Emit("revive_offer", {{"who", gm.playerInfo->name}});
     if (screen) {
-        screen->EndMatch(playerInfo->score, playerInfo->startTime, playerInfo->kills, playerInfo->level);
+        screen->OpenRevive();
     }
 }
 
-void GameManager::Restart() {
-    if (isSurvival) {
+void MatchRules::Revive() {
+    if (MatchInterface* screen = gm.Screen()) {
+        screen->CloseRevive();
+    }
+    gm.StartRoutine("PlayerRoutine", PlayerRoutine(true));
+}
+
+void MatchRules::NoRevive() {
+    if (MatchInterface* screen = gm.Screen()) {
+        screen->CloseRevive();
+        screen->EndMatch(gm.playerInfo->score, gm.playerInfo->startTime, gm.playerInfo->kills, gm.playerInfo->level);
+    }
+}
+
+void MatchRules::Restart() {
+    if (gm.isSurvival) {
         engine::SceneManager::LoadSceneWithFade("_Scene2", 1.0f, engine::Vec4(0.6f, 0.9f, 0.98f, 1.0f));
         return;
     }
-    ui::CommonInterface* screen = ui::CommonInterface::Instance;
-    if (screen && screen->endRoot) {
-        screen->endRoot->Close();
+    if (MatchInterface* screen = gm.Screen()) {
+        screen->CloseEnd();
     }
-    StartRoutine("PlayerRoutine", PlayerRoutine(false));
+    gm.StartRoutine("PlayerRoutine", PlayerRoutine(false));
 }
 
-engine::Routine GameManager::PlayerRoutine(bool revive) {
-    fighter::CharacterAnimator* player = playerInfo->character.Get();
+engine::Routine MatchRules::PlayerRoutine(bool revive) {
+    fighter::CharacterAnimator* player = gm.playerInfo->character.Get();
     if (revive) {
-        reviveUsed = true;
-        engine::EventLog::Emit("revive", {{"who", playerInfo->name}});
+        gm.reviveUsed = true;
+        engine::EventLog::Emit("revive", {{"who", gm.playerInfo->name}});
     } else {
-        reviveUsed = false;
+        gm.reviveUsed = false;
         if (player) {
             MoveToRandomSpawn(*player);
         }
-        playerInfo->Reset(online);
-        UpdateLeaderboard();
+        gm.playerInfo->Reset(gm.online);
+        gm.UpdateLeaderboard();
     }
     co_await engine::Wait(0.3f);
-    if (player = playerInfo->character.Get(); !player) {
+    if (player = gm.playerInfo->character.Get(); !player) {
         co_return;
     }
     player->Begin(revive);
     if (!revive) {
         const engine::Vec3 p = player->xform->position();
-        engine::EventLog::Emit("respawn", {{"who", playerInfo->name}, {"x", p.x}, {"z", p.z}});
+        engine::EventLog::Emit("respawn", {{"who", gm.playerInfo->name}, {"x", p.x}, {"z", p.z}});
     }
 }
 

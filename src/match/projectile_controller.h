@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fighter/fighter_match.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -12,16 +13,12 @@ class Rigidbody;
 class Transform;
 } // namespace engine
 
-namespace fighter {
-class CharacterAnimator;
-}
-
 namespace match {
 
 /// A thrown weapon. The side that decides hits (offline every throw; online the room host's) passes a hit
 /// on a fighter's hit zone to the victim and drops a missed weapon as a pickup; the others only show the
 /// flight and vanish on the first contact.
-class ProjectileController : public engine::Component {
+class ProjectileController : public engine::Component, public fighter::ThrownWeapon {
 public:
     bool isHost = false;
     engine::Transform* xform = nullptr;
@@ -33,7 +30,7 @@ public:
     const engine::AudioClip* impactClip = nullptr;
     const engine::AudioClip* axeClip = nullptr;
 
-    void Init(fighter::CharacterAnimator* thrower, bool rage, engine::Vec3 velocity, bool host);
+    void Init(fighter::CharacterAnimator* thrower, bool rage, engine::Vec3 velocity, bool host) override;
     void Hide();
 
     void OnSpawned() override;

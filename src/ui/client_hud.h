@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fighter/fighter_screen.h"
 #include "platform/camera/camera.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -14,7 +15,7 @@ namespace ui {
 
 /// The floating name and level label that follows a fighter on screen. It lives with the match screen; when
 /// its fighter is gone it stays hidden.
-class ClientHud : public engine::Component {
+class ClientHud : public engine::Component, public fighter::FighterLabel {
 public:
     engine::Text* levelLabel = nullptr;
     engine::Text* nameLabel = nullptr;
@@ -27,9 +28,9 @@ public:
     /// Follows t at `height` above it under the HUD's label root; isPlayer is not used.
     void Init(engine::Transform& t, bool isPlayer, float height, const std::string& name, int level);
     /// Level line from the term "HUD_Level".
-    void UpdateLevel(int level);
+    void UpdateLevel(int level) override;
     /// Both lines red while the fighter rages, white otherwise.
-    void SetRed(bool on);
+    void SetRed(bool on) override;
     /// Hides both lines.
     void Reset();
 

@@ -43,6 +43,9 @@ void SetGray(engine::GameObject& target, bool on, engine::Material& gray, engine
 
 void CommonInterface::Awake() {
     Instance = this;
+    engine::Providers& providers = gameObject().world().providers();
+    providers.Provide<fighter::FighterScreen>(*this);
+    providers.Provide<match::MatchInterface>(*this);
     if (!gray) {
         gray = &engine::Materials::Get("gray");
     }
@@ -68,6 +71,9 @@ void CommonInterface::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
     }
+    engine::Providers& providers = gameObject().world().providers();
+    providers.Withdraw<fighter::FighterScreen>(*this);
+    providers.Withdraw<match::MatchInterface>(*this);
 }
 
 void CommonInterface::Start() {
@@ -76,10 +82,7 @@ void CommonInterface::Start() {
     InitBullet(1, 1);
     leaderboardButton->SetActive(false);
 
-    engine::AdNetwork& first = engine::Advertising::First();
-    first.SetAutoCache(true);
-    first.CacheRewardedVideo("Default");
-    first.CacheInterstitial("Default");
+    m_adverts.CacheFirstNetwork();
 
     cs->referenceResolution = FitReferenceResolution(engine::Screen::aspect(), cs->referenceResolution);
 
@@ -87,17 +90,11 @@ void CommonInterface::Start() {
 }
 
 void CommonInterface::OnEnable() {
-    m_firstNetworkListener = engine::Advertising::First().AddListener(
-        [self = engine::Ref<CommonInterface>(this)](engine::AdEvent event, int) {
-            if (CommonInterface* hud = self.Get()) {
-                hud->OnFirstNetworkEvent(event);
-            }
-        });
+    m_adverts.Listen();
 }
 
 void CommonInterface::OnDisable() {
-    engine::Advertising::First().RemoveListener(m_firstNetworkListener);
-    m_firstNetworkListener = 0;
+    m_adverts.StopListening();
 }
 
 void CommonInterface::InitLevel(int level, int energy) {
@@ -151,6 +148,11 @@ void CommonInterface::UpdateRage(float value, bool isRage) {
     (isRage ? rageFullBar : rageBar)->value = value;
 }
 
+void CommonInterface::SetRageFull(bool on) {
+    rageFullBar->gameObject().SetActive(on);
+    rageBar->gameObject().SetActive(!on);
+}
+
 void CommonInterface::UpdateRoll(float value) {
     rollBar->value = value;
 }
@@ -170,7 +172,31 @@ void CommonInterface::UpdateSurviver() {
 }
 
 void CommonInterface::UpdateTime() {
-    time->text = match::ToolKit::GetTime(match::GameManager::Instance->startTime);
+    ShowClock(match::GameManager::Instance->startTime);
+}
+
+void CommonInterface::ShowClock(int32_t seconds) {
+    if (time) {
+        time->text = match::ToolKit::GetTime(seconds);
+    }
+}
+
+void CommonInterface::OpenRevive() {
+    if (reviveRoot) {
+        reviveRoot->Open();
+    }
+}
+
+void CommonInterface::CloseRevive() {
+    if (reviveRoot) {
+        reviveRoot->Close();
+    }
+}
+
+void CommonInterface::CloseEnd() {
+    if (endRoot) {
+        endRoot->Close();
+    }
 }
 
 void CommonInterface::StartPause() {

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "fighter/fighter_screen.h"
+#include "match/match_interface.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/scene/template.h"
 #include "platform/services/advertising.h"
+#include "ui/adverts.h"
+#include "ui/client_hud.h"
+#include "ui/end_screen.h"
+#include "ui/scoreboard.h"
 
 #include <functional>
 #include <memory>
@@ -22,13 +28,8 @@ class Transform;
 struct Material;
 } // namespace engine
 
-namespace match {
-class PlayerInfo;
-}
-
 namespace ui {
 
-class ClientHud;
 class LeaderboardItem;
 class NumberEffect;
 
@@ -41,7 +42,8 @@ void SetGray(engine::GameObject& target, bool on, engine::Material& gray, engine
 /// kill feed and floating labels, and the end screens with rewards and adverts. One per match scene, on
 /// its screen canvas; fighters and the match manager reach it through `Instance` and never hold its
 /// widgets. Every widget field points into the screen's own hierarchy, which lives exactly as long as it.
-class CommonInterface : public engine::Component {
+/// It answers the local fighter and the match manager of its world.
+class CommonInterface : public engine::Component, public fighter::FighterScreen, public match::MatchInterface {
 public:
     /// The match screen of the running scene; none once its scene is gone.
     static inline CommonInterface* Instance = nullptr;
@@ -102,20 +104,27 @@ public:
     std::function<bool()> networkCheck;
 
     // ---- Meters of the local fighter ----
-    void InitLevel(int level, int energy);
-    void UpdateLevel(int level, int energy);
-    void InitBullet(int level, int bullet);
-    void AddBullet(int bullet);
-    void RemoveBullet(int bullet);
-    void UpdateRage(float value, bool isRage);
+    int32_t LevelSlots() const override { return int32_t(icons.size()); }
+    void InitLevel(int level, int energy) override;
+    void UpdateLevel(int level, int energy) override;
+    void InitBullet(int level, int bullet) override;
+    void AddBullet(int bullet) override;
+    void RemoveBullet(int bullet) override;
+    void UpdateRage(float value, bool isRage) override;
+    void SetRageFull(bool on) override;
     /// Roll readiness: 0 right after a roll, 1 and above when ready (shown full).
-    void UpdateRoll(float value);
+    void UpdateRoll(float value) override;
+    bool UsingGamepad() const override { return gamepad; }
     void ShowSword(bool on);
     void ShowCharge(bool on);
 
     // ---- Match state ----
-    void UpdateSurviver();
-    void UpdateTime();
+    void UpdateSurviver() override;
+    void UpdateTime() override;
+    void ShowClock(int32_t seconds) override;
+    void OpenRevive() override;
+    void CloseRevive() override;
+    void CloseEnd() override;
 
     // ---- Screen controls ----
     void StartPause();
@@ -124,21 +133,29 @@ public:
     void SetGray(engine::GameObject& target, bool on);
 
     // ---- Scoreboard and feeds ----
-    void InitLeaderboard();
+    void InitLeaderboard() override { m_board.InitLeaderboard(); }
     void UpdateLeaderboard(const std::vector<std::shared_ptr<match::PlayerInfo>>& playerList,
-                           const match::PlayerInfo& info);
-    void CreateKillInfo(const std::string& name1, const std::string& name2, bool isPlayer);
-    void CreateJoinInfo(const std::string& name);
+                           const match::PlayerInfo& info) override {
+        m_board.UpdateLeaderboard(playerList, info);
+    }
+    void CreateKillInfo(const std::string& name1, const std::string& name2, bool isPlayer) override {
+        m_board.CreateKillInfo(name1, name2, isPlayer);
+    }
+    void CreateJoinInfo(const std::string& name) { m_board.CreateJoinInfo(name); }
     /// A floating label for the fighter at t, owned by the match screen; valid while the screen lives.
-    ClientHud* CreateHud(engine::Transform& t, bool isPlayer, const std::string& name, int level);
+    ClientHud* CreateHud(engine::Transform& t, bool isPlayer, const std::string& name, int level) override {
+        return m_board.CreateHud(t, isPlayer, name, level);
+    }
 
     // ---- Match end, rewards and adverts ----
-    void EndMatch(int score, int time, int kills, int level);
-    void EndMatchSurvival(int surviver, int score, int time, int kills, int level);
-    void EndMatchOnline(int rank, int score, int kills, int level);
-    void ShowInterstitial();
-    void ShowRewardedVideo1();
-    void ShowRewardedVideo2();
+    void EndMatch(int score, int time, int kills, int level) override { m_end.EndMatch(score, time, kills, level); }
+    void EndMatchSurvival(int surviver, int score, int time, int kills, int level) override {
+        m_end.EndMatchSurvival(surviver, score, time, kills, level);
+    }
+    void EndMatchOnline(int rank, int score, int kills, int level) { m_end.EndMatchOnline(rank, score, kills, level); }
+    void ShowInterstitial() { m_adverts.ShowInterstitial(); }
+    void ShowRewardedVideo1() { m_adverts.ShowRewardedVideo1(); }
+    void ShowRewardedVideo2() { m_adverts.ShowRewardedVideo2(); }
 
     /// The gamepad watch: once a second, forever, swaps the on-screen controls for a connected gamepad.
     engine::Routine CheckForGamepad();
@@ -152,15 +169,12 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OpenEndScreen(const char* level);
-    void PayReward(int32_t money, const char* reason);
-    /// Asks the second network for a rewarded video; `handler` 1 revives, 2 pays the triple reward.
-    void RequestVideo(const char* event, int handler);
-    void OnVideoResult(int handler, engine::AdResult result);
-    void TripleReward(const std::string& reason);
-    void OnFirstNetworkEvent(engine::AdEvent event);
+    // The helpers behind the match interface work on its widgets; a video's reward reaches the end screen.
+    friend class Adverts;
 
-    int m_firstNetworkListener = 0;
+    Scoreboard m_board{*this};
+    EndScreen m_end{*this};
+    Adverts m_adverts{*this};
 };
 
 } // namespace ui

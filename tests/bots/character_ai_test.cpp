@@ -1,12 +1,13 @@
+#include "support/match_fixture.h"
+
 #include "fighter/character_motor.h"
-#include "match/match_fixture.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
 
 namespace matchtest {
 namespace {
 
-class CharacterAITest : public MatchTest {
+class CharacterAITest : public MatchFixture {
 protected:
     void StartWithBots(const char* scene, int bots) {
         StartMatch(scene, [bots](match::GameManager& m) {
@@ -18,9 +19,39 @@ protected:
     }
 };
 
+TEST(CharacterAIChances, ShootChanceBySkill) {
+    const std::pair<int32_t, float> table[] = {{-1, 0.0f}, {0, 0.04f}, {1, 0.12f}, {2, 0.25f},
+                                               {3, 0.4f},  {4, 1.0f},  {5, 1.0f},  {6, 0.0f}};
+    for (const auto& [iq, chance] : table) {
+        EXPECT_FLOAT_EQ(bots::CharacterAI::ShootChance(iq), chance) << "iq " << iq;
+    }
+}
+
+TEST_F(CharacterAITest, ArmedBotShootsAtAFighterInItsLineByItsChance) {
+    StartWithBots("_Scene1", 1);
+    fighter::CharacterAnimator& bot = *Bots()[0];
+    bots::CharacterAI& brain = Brain(bot);
+    StepSeconds(0.5); // the player's hit body shows once its start-up grace is over
+    Place(Player(), Vec3(0.0f, 0.0f, 12.0f));
+    Place(bot, Vec3(0.0f, 0.0f, 6.0f)); // facing the player, 6 ahead
+    bot.bullet = 1;
+    brain.Think(); // the first close-in may shoot of its own accord; later ones only slow down
+    for (const auto& [iq, rate] :
+         {std::pair{0, 0.04f}, std::pair{2, 0.25f}, std::pair{3, 0.4f}, std::pair{4, 1.0f}, std::pair{6, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << "iq " << iq);
+        brain.iq = iq;
+        int shots = 0;
+        for (int i = 0; i < 2000; ++i) {
+            brain.Think();
+            shots += brain.shoot ? 1 : 0;
+        }
+        EXPECT_NEAR(shots / 2000.0f, rate, 0.02f);
+    }
+}
+
 TEST_F(CharacterAITest, EvadeRollsBySkill) {
     StartWithBots("_Scene1", 1);
-    bots::CharacterAI& brain = *Bots()[0]->ai;
+    bots::CharacterAI& brain = Brain(*Bots()[0]);
     struct Case {
         int32_t iq;
         float rate;
@@ -54,8 +85,8 @@ TEST_F(CharacterAITest, NearestScanSkipsItsOwnZonesAndKeepsTheEarlierOfEqualDist
     // Level 4 with a weapon: the attacking move scans for the nearest fighter.
     hunter.info->level = 4;
     hunter.bullet = 1;
-    hunter.ai->attackTarget = nullptr;
-    hunter.ai->Think();
+    Brain(hunter).attackTarget = nullptr;
+    Brain(hunter).Think();
     engine::GameObject* expected = nullptr;
     for (engine::Collider* c :
          engine::Physics::OverlapSphere(at, gm->aiRange, engine::LayerMask(engine::Layer::kHitZone))) {
@@ -66,19 +97,19 @@ TEST_F(CharacterAITest, NearestScanSkipsItsOwnZonesAndKeepsTheEarlierOfEqualDist
         }
     }
     ASSERT_NE(expected, nullptr);
-    EXPECT_EQ(hunter.ai->attackTarget.Get(), expected);
+    EXPECT_EQ(Brain(hunter).attackTarget.Get(), expected);
 
     // A nearer fighter wins whatever the query order.
     Place(*bots[2], at - Vec3(1.5f, 0.0f, 0.0f));
-    hunter.ai->attackTarget = nullptr;
-    hunter.ai->Think();
-    EXPECT_EQ(hunter.ai->attackTarget.Get(), &bots[2]->gameObject());
+    Brain(hunter).attackTarget = nullptr;
+    Brain(hunter).Think();
+    EXPECT_EQ(Brain(hunter).attackTarget.Get(), &bots[2]->gameObject());
 }
 
 TEST_F(CharacterAITest, FarSurvivalBotRestsUntilTheChaseThenRunsAtThePlayer) {
     StartWithBots("_Scene2", 5);
     fighter::CharacterAnimator& bot = *Bots()[0];
-    bots::CharacterAI& brain = *bot.ai;
+    bots::CharacterAI& brain = Brain(bot);
     Place(Player(), Vec3(15.0f, 0.0f, 15.0f));
     Place(bot, Vec3(-15.0f, 0.0f, -15.0f));
     brain.moving = true;
@@ -119,7 +150,7 @@ TEST_F(CharacterAITest, FarSurvivalBotRestsUntilTheChaseThenRunsAtThePlayer) {
 
 TEST_F(CharacterAITest, WakingAboveAPlayerScoreOf1200RerollsSkillUpToFour) {
     StartWithBots("_Scene1", 1);
-    bots::CharacterAI& brain = *Bots()[0]->ai;
+    bots::CharacterAI& brain = Brain(*Bots()[0]);
     struct Case {
         int32_t score;
         int32_t iq;

@@ -1,9 +1,11 @@
-#include "match_fixture.h"
+#include "support/match_fixture.h"
 
 #include "fighter/player_model.h"
 #include "platform/anim/animator.h"
+#include "platform/ui/bar.h"
+#include "platform/ui/text.h"
 
-namespace fightertest {
+namespace matchtest {
 namespace {
 
 using engine::Vec3;
@@ -172,8 +174,8 @@ TEST_F(FighterCombatTest, ThrowWarnsBotsStandingAheadOnly) {
     for (int i = 0; i < 3; ++i) {
         fighter::CharacterAnimator& bot = Bot(i + 1);
         Freeze(bot);
-        bot.ai->iq = 6; // always rolls when warned
-        bot.ai->roll = false;
+        Brain(bot).iq = 6; // always rolls when warned
+        Brain(bot).roll = false;
         Place(bot, kOpen + cases[i].offset, -engine::kRight);
     }
     Place(Player(), kOpen, engine::kRight);
@@ -182,46 +184,44 @@ TEST_F(FighterCombatTest, ThrowWarnsBotsStandingAheadOnly) {
     UntilThrow();
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(cases[i].where);
-        EXPECT_EQ(Bot(i + 1).ai->roll, cases[i].warned);
+        EXPECT_EQ(Brain(Bot(i + 1)).roll, cases[i].warned);
     }
 }
 
 TEST_F(FighterCombatTest, LeaderboardOrdersByScoreThenPreviousRankAndRenumbers) {
     Build(WithPlayers(5));
-    match::GameManager& gm = Manager();
     // At the start everybody has 0: bots by their starting ranks, the player last.
-    EXPECT_TRUE(gm.playerList.back()->isPlayer);
-    for (size_t p = 0; p < gm.playerList.size(); ++p) {
-        EXPECT_EQ(gm.playerList[p]->rank, int(p) + 1);
+    EXPECT_TRUE(gm->playerList.back()->isPlayer);
+    for (size_t p = 0; p < gm->playerList.size(); ++p) {
+        EXPECT_EQ(gm->playerList[p]->rank, int(p) + 1);
     }
-    match::PlayerInfo* tiedLow = gm.playerList[3].get();  // rank 4
-    match::PlayerInfo* tiedHigh = gm.playerList[1].get(); // rank 2
+    match::PlayerInfo* tiedLow = gm->playerList[3].get();  // rank 4
+    match::PlayerInfo* tiedHigh = gm->playerList[1].get(); // rank 2
     tiedLow->score = 200;
     tiedHigh->score = 200;
-    gm.playerInfo->score = 500;
-    gm.UpdateLeaderboard();
-    ASSERT_EQ(gm.playerList.size(), 5u);
-    EXPECT_EQ(gm.playerList[0].get(), gm.playerInfo);
-    EXPECT_EQ(gm.playerList[1].get(), tiedHigh);
-    EXPECT_EQ(gm.playerList[2].get(), tiedLow);
-    for (size_t p = 0; p < gm.playerList.size(); ++p) {
-        EXPECT_EQ(gm.playerList[p]->rank, int(p) + 1);
+    gm->playerInfo->score = 500;
+    gm->UpdateLeaderboard();
+    ASSERT_EQ(gm->playerList.size(), 5u);
+    EXPECT_EQ(gm->playerList[0].get(), gm->playerInfo);
+    EXPECT_EQ(gm->playerList[1].get(), tiedHigh);
+    EXPECT_EQ(gm->playerList[2].get(), tiedLow);
+    for (size_t p = 0; p < gm->playerList.size(); ++p) {
+        EXPECT_EQ(gm->playerList[p]->rank, int(p) + 1);
         if (p > 0) {
-            EXPECT_GE(gm.playerList[p - 1]->score, gm.playerList[p]->score);
+            EXPECT_GE(gm->playerList[p - 1]->score, gm->playerList[p]->score);
         }
     }
 }
 
 TEST_F(FighterCombatTest, CloseToPlayerIsStrictlyInsideTheIdleRange) {
     Ready();
-    match::GameManager& gm = Manager();
-    ASSERT_FLOAT_EQ(gm.aiIdleRange, 10.0f);
+    ASSERT_FLOAT_EQ(gm->aiIdleRange, 10.0f);
     const Vec3 p = Player().xform->position();
-    EXPECT_FALSE(gm.IsCloseToPlayer(p + Vec3(10.0f, 0.0f, 0.0f)));
-    EXPECT_FALSE(gm.IsCloseToPlayer(p + Vec3(6.0f, 0.0f, -8.0f)));
-    EXPECT_TRUE(gm.IsCloseToPlayer(p + Vec3(9.99f, 0.0f, 0.0f)));
-    EXPECT_TRUE(gm.IsCloseToPlayer(p));
+    EXPECT_FALSE(gm->IsCloseToPlayer(p + Vec3(10.0f, 0.0f, 0.0f)));
+    EXPECT_FALSE(gm->IsCloseToPlayer(p + Vec3(6.0f, 0.0f, -8.0f)));
+    EXPECT_TRUE(gm->IsCloseToPlayer(p + Vec3(9.99f, 0.0f, 0.0f)));
+    EXPECT_TRUE(gm->IsCloseToPlayer(p));
 }
 
 } // namespace
-} // namespace fightertest
+} // namespace matchtest

@@ -1,14 +1,17 @@
-#include "match_fixture.h"
+#include "support/match_fixture.h"
 
 #include "fighter/character_owner_input.h"
 #include "fighter/player_model.h"
+#include "match/tool_kit.h"
 #include "platform/anim/animator.h"
 #include "platform/store/secure_store.h"
+#include "platform/ui/bar.h"
+#include "platform/ui/text.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace fightertest {
+namespace matchtest {
 namespace {
 
 using FighterCoreTest = MatchFixture;
@@ -100,8 +103,8 @@ TEST_F(FighterCoreTest, BotSkillFollowsIqMinusOneClampedAtZero) {
     int checked = 0;
     for (int i = 1; i <= 7; ++i) {
         fighter::CharacterAnimator& bot = Bot(i);
-        SCOPED_TRACE(testing::Message() << "bot " << i << " iq " << bot.ai->iq);
-        const int b = std::clamp(bot.ai->iq - 1, 0, 4);
+        SCOPED_TRACE(testing::Message() << "bot " << i << " iq " << Brain(bot).iq);
+        const int b = std::clamp(Brain(bot).iq - 1, 0, 4);
         const float c = 0.1f * float(b);
         EXPECT_EQ(bot.energyLevel, b);
         EXPECT_FLOAT_EQ(bot.projectileSpeed, 10.0f * (1.0f + c));
@@ -113,7 +116,7 @@ TEST_F(FighterCoreTest, BotSkillFollowsIqMinusOneClampedAtZero) {
     }
     std::vector<int> iqs;
     for (int i = 1; i <= 7; ++i) {
-        iqs.push_back(Bot(i).ai->iq);
+        iqs.push_back(Brain(Bot(i)).iq);
     }
     std::sort(iqs.begin(), iqs.end());
     EXPECT_EQ(iqs, (std::vector<int>{0, 2, 4, 4, 4, 5, 9}));
@@ -176,4 +179,4 @@ TEST_F(FighterCoreTest, OfflinePlayerIsUnhittableForThreeTenthsAfterEachStart) {
 }
 
 } // namespace
-} // namespace fightertest
+} // namespace matchtest

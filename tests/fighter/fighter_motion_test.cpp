@@ -1,12 +1,14 @@
-#include "match_fixture.h"
+#include "support/match_fixture.h"
 
 #include "effects/camera_button.h"
 #include "fighter/character_owner_input.h"
 #include "platform/physics/character_controller.h"
+#include "platform/ui/bar.h"
+#include "platform/ui/text.h"
 
 #include <cmath>
 
-namespace fightertest {
+namespace matchtest {
 namespace {
 
 using engine::Vec3;
@@ -181,4 +183,4 @@ TEST_F(FighterMotionTest, TutorialFighterBodyStaysHiddenAfterItsRoll) {
 }
 
 } // namespace
-} // namespace fightertest
+} // namespace matchtest

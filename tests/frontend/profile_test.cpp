@@ -123,6 +123,13 @@ TEST_F(ProfileTest, RecordsOnlyImprove) {
     EXPECT_EQ(Profile::AddInt("money", -300), 700);
 }
 
+TEST_F(ProfileTest, LocalRecordsShowTheBestTimeAsTheMatchClock) {
+    Profile::SetInt("best_time", 65);
+    EXPECT_EQ(Profile::LocalRecords().at(2).value, "01:05");
+    Profile::SetInt("best_time", 3725);
+    EXPECT_EQ(Profile::LocalRecords().at(2).value, "02:05") << "whole hours drop out, as on the clock";
+}
+
 TEST_F(ProfileTest, SettingsAreSwitchedOnOnlyAtFirstStart) {
     Profile::WriteSettingsDefaults();
     EXPECT_EQ(Profile::GetSetting("music_on"), 1);

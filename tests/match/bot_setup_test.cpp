@@ -1,5 +1,7 @@
-#include "match/match_fixture.h"
+#include "support/match_fixture.h"
+
 #include "match/tool_kit.h"
+#include "platform/core/log.h"
 #include "platform/store/secure_store.h"
 
 #include <algorithm>
@@ -7,16 +9,16 @@
 namespace matchtest {
 namespace {
 
-class BotSetupTest : public MatchTest {
+class BotSetupTest : public MatchFixture {
 protected:
     void SetUp() override {
         StartMatch("_Scene1", [](match::GameManager& m) { m.maxPlayer = 2; });
-        brain = Bots().at(0)->ai;
+        brain = &Brain(*Bots().at(0));
         engine::Log::SetObserver([this](std::string_view line) { lines.emplace_back(line); });
     }
     void TearDown() override {
         engine::Log::SetObserver({});
-        MatchTest::TearDown();
+        MatchFixture::TearDown();
     }
     static int ModelIndex(const std::string& model) {
         EXPECT_EQ(model.rfind("Model ", 0), 0u) << model;

@@ -1,8 +1,9 @@
 // Thrown weapons, a fighter's death and the killer's credit, on the real Arena and Survival scenes.
+#include "support/match_fixture.h"
+
 #include "fighter/player_model.h"
 #include "match/energy_physics_controller.h"
 #include "match/item_controller.h"
-#include "match/match_fixture.h"
 #include "match/projectile_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/rigidbody.h"
@@ -12,7 +13,7 @@
 namespace matchtest {
 namespace {
 
-class CombatTest : public MatchTest {
+class CombatTest : public MatchFixture {
 protected:
     // The player and one bot, both standing still, on a ground with no other pickups.
     void StartDuel(const char* scene = "_Scene1") {
@@ -24,7 +25,7 @@ protected:
         FreezeBots();
         bot = Bots().at(0);
         victimSpot = Vec3(-6.0f, 0.0f, -6.0f);
-        Place(*bot, victimSpot, 0.0f);
+        Place(*bot, victimSpot);
         Place(Player(), Vec3(6.0f, 0.0f, 6.0f));
         StepFrames(2);
     }

@@ -1,9 +1,12 @@
 // Arena and Survival rules on the real scenes: the end of the local player's match, revives, restarts,
 // simulated opponents, the clock and the hero unlock tasks.
+#include "support/match_fixture.h"
+
 #include "fighter/character_motor.h"
-#include "match/match_fixture.h"
+#include "match/match_rules.h"
 #include "match/tool_kit.h"
 #include "platform/core/event_log.h"
+#include "platform/core/log.h"
 #include "platform/store/secure_store.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/text.h"
@@ -22,7 +25,7 @@ using nlohmann::json;
 // Seconds from a kill to the end of the death routine, plus the end routine's wait and a frame's slack.
 constexpr float kDeathToEnd = 2.1f + 0.3f + 0.1f;
 
-class MatchRulesTest : public MatchTest {
+class MatchRulesTest : public MatchFixture {
 protected:
     void SetUp() override {
         engine::EventLog::SetObserver([this](const json& e) { events.push_back(e); });
@@ -35,7 +38,7 @@ protected:
         match::ToolKit::requiredTotalKills = match::ToolKit::requiredKills = 0;
         match::ToolKit::requiredScore = match::ToolKit::requiredTime = 0;
         match::ToolKit::list.clear();
-        MatchTest::TearDown();
+        MatchFixture::TearDown();
     }
 
     /// An Arena match with the bots standing still, run until every fighter has started.
@@ -44,8 +47,6 @@ protected:
         DisarmBots();
         StepFrames(2);
     }
-
-    ui::CommonInterface& Screen() { return *ui::CommonInterface::Instance; }
 
     /// `victim` is shot from the front at body height by `killer`.
     static void Kill(fighter::CharacterAnimator& victim, fighter::CharacterAnimator& killer) {
@@ -263,8 +264,50 @@ TEST_F(SurvivalRulesTest, NoSimulatedOpponentFallsInTheFirstFiveSeconds) {
         ASSERT_TRUE(StepUntil([&] { return gm->startTime == 5; }, 5.0f));
         EXPECT_EQ(gm->fakePlayer, 30);
         EXPECT_EQ(LastSurvivorCount(), 36);
-        MatchTest::TearDown();
+        MatchFixture::TearDown();
         events.clear();
+    }
+}
+
+TEST(SimulatedOpponents, FallByTheBandOfTheSecond) {
+    struct Case {
+        int32_t second;
+        float draw;
+        bool falls;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1, 1.0f, false, false},  {5, 1.0f, false, false},  {6, 0.81f, true, true},   {6, 0.8f, false, true},
+        {20, 0.81f, true, true},  {20, 0.79f, false, true}, {21, 0.61f, true, true},  {21, 0.6f, false, true},
+        {120, 0.61f, true, true}, {120, 0.0f, false, true}, {121, 0.0f, true, false}, {500, 0.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "second " << c.second << " draw " << c.draw);
+        bool drawn = false;
+        EXPECT_EQ(match::MatchRules::SimulatedOpponentFalls(c.second,
+                                                            [&] {
+                                                                drawn = true;
+                                                                return c.draw;
+                                                            }),
+                  c.falls);
+        EXPECT_EQ(drawn, c.drawn) << "chance is drawn only between seconds 6 and 120";
+    }
+}
+
+TEST_F(SurvivalRulesTest, BotsGrowOneSkillStepEveryThirtySeconds) {
+    StartSurvival();
+    Player().body->SetActive(false); // out of reach of any stray throw
+    std::vector<std::pair<bots::CharacterAI*, int32_t>> start;
+    for (fighter::CharacterAnimator* bot : Bots()) {
+        start.emplace_back(&Brain(*bot), Brain(*bot).iq);
+    }
+    ASSERT_EQ(start.size(), 5u);
+    for (const auto& [second, steps] : {std::pair{29, 0}, std::pair{30, 1}, std::pair{59, 1}, std::pair{60, 2}}) {
+        SCOPED_TRACE(testing::Message() << "second " << second);
+        ASSERT_TRUE(StepUntil([&] { return gm->startTime == second; }, 61.0f));
+        for (const auto& [brain, iq] : start) {
+            EXPECT_EQ(brain->iq, iq + steps);
+        }
     }
 }
 
@@ -285,7 +328,7 @@ TEST_F(SurvivalRulesTest, FromSecond121OneFallsEverySecond) {
             EXPECT_EQ(gm->fakePlayer, left - (second - 120));
         }
         EXPECT_FALSE(gm->playerInfo->isDead);
-        MatchTest::TearDown();
+        MatchFixture::TearDown();
     }
 }
 
@@ -348,7 +391,7 @@ TEST_F(SurvivalRulesTest, RestingBotsAreFedAndKeepTheirStartingSkills) {
         const std::vector<fighter::CharacterAnimator*> bots = Bots();
         std::vector<int32_t> startIq;
         for (fighter::CharacterAnimator* bot : bots) {
-            startIq.push_back(bot->ai->iq);
+            startIq.push_back(Brain(*bot).iq);
         }
         StepFrames(1);
         const auto topLevel = int32_t(Screen().icons.size());
@@ -363,7 +406,7 @@ TEST_F(SurvivalRulesTest, RestingBotsAreFedAndKeepTheirStartingSkills) {
         while (gm->startTime < 31 && !gm->playerInfo->isDead) {
             std::vector<Snapshot> before;
             for (fighter::CharacterAnimator* bot : bots) {
-                before.push_back({bot->ai->moving, bot->info->level, bot->currentEnergy, bot->bullet});
+                before.push_back({Brain(*bot).moving, bot->info->level, bot->currentEnergy, bot->bullet});
             }
             const int32_t second = gm->startTime;
             const size_t seen = events.size();
@@ -381,7 +424,7 @@ TEST_F(SurvivalRulesTest, RestingBotsAreFedAndKeepTheirStartingSkills) {
                     }
                 }
                 const Snapshot& was = before[b];
-                if (was.moving || bot.ai->moving || bot.info->isDead) {
+                if (was.moving || Brain(*bots[b]).moving || bot.info->isDead) {
                     continue; // woke or fell in this very frame: not a resting bot
                 }
                 ASSERT_EQ(feeds.size(), 1u) << "a resting bot is fed once";
@@ -407,21 +450,21 @@ TEST_F(SurvivalRulesTest, RestingBotsAreFedAndKeepTheirStartingSkills) {
         fighter::CharacterAnimator* sleeper = nullptr;
         size_t index = 0;
         for (; index < bots.size(); ++index) {
-            if (!bots[index]->ai->moving && !bots[index]->info->isDead) {
+            if (!Brain(*bots[index]).moving && !bots[index]->info->isDead) {
                 sleeper = bots[index];
                 break;
             }
         }
         ASSERT_NE(sleeper, nullptr);
-        ASSERT_GT(sleeper->ai->iq, startIq[index]) << "the iq grows at second 30";
+        ASSERT_GT(Brain(*sleeper).iq, startIq[index]) << "the iq grows at second 30";
         const int32_t restedLevel = sleeper->info->level;
         Place(Player(), sleeper->xform->position() + Vec3(2.0f, 0.0f, 0.0f));
-        ASSERT_TRUE(StepUntil([&] { return sleeper->ai->moving; }, 0.5f));
+        ASSERT_TRUE(StepUntil([&] { return Brain(*sleeper).moving; }, 0.5f));
         StepFrames(2);
         EXPECT_EQ(sleeper->energyLevel, std::clamp(startIq[index] - 1, 0, 4));
         EXPECT_FLOAT_EQ(sleeper->motor->speed, startSpeed[index]);
         EXPECT_EQ(sleeper->info->level, restedLevel) << "waking is not a restart";
-        MatchTest::TearDown();
+        MatchFixture::TearDown();
         events.clear();
     }
 }

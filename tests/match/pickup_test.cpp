@@ -1,6 +1,7 @@
+#include "support/match_fixture.h"
+
 #include "match/energy_physics_controller.h"
 #include "match/item_controller.h"
-#include "match/match_fixture.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
@@ -8,7 +9,7 @@
 namespace matchtest {
 namespace {
 
-class PickupTest : public MatchTest {
+class PickupTest : public MatchFixture {
 protected:
     // The local player alone, so no throw drops a weapon that the counts would see; no Survival scatter.
     void StartAlone(const char* scene, Settings more = {}) {

@@ -4,6 +4,7 @@
 #include "platform/core/frame.h"
 #include "platform/core/game_object.h"
 #include "platform/core/invoke.h"
+#include "platform/core/providers.h"
 #include "platform/core/routine.h"
 
 #include <functional>
@@ -128,6 +129,9 @@ public:
         return existing ? *existing : AddSystem<T>();
     }
 
+    /// The game components that answer lower layers' interfaces in this world.
+    Providers& providers() { return m_providers; }
+
     // ---- Scenes ----
 
     /// Destroys every object of the current scene and builds another with `build`, at the very end of this
@@ -196,6 +200,7 @@ private:
 
     std::vector<std::unique_ptr<System>> m_systems;
     std::vector<System*> m_systemsBySlot;
+    Providers m_providers;
 
     std::unique_ptr<PendingScene> m_pendingScene;
     std::string m_sceneName;

@@ -1,4 +1,4 @@
-#include "match/match_scenes.h"
+#include "app/match_scenes.h"
 
 #include "effects/camera_button.h"
 #include "effects/camera_effect.h"
@@ -31,7 +31,7 @@
 #include "platform/ui/text.h"
 #include "ui/match_screen.h"
 
-namespace match {
+namespace game {
 namespace {
 
 using engine::GameObject;
@@ -106,7 +106,6 @@ engine::Camera& BuildCamera(engine::World& w, const engine::MapData& map) {
     music.volume = 0.35f;
     go.AddComponent<effects::Music>();
     return camera;
-
 }
 
 // The on-screen camera switch, left of the pause button: top-down or follow view.
@@ -173,7 +172,7 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
     }
 
     GameObject& managerObject = w.CreateObject("GameManager");
-    auto& gm = managerObject.AddComponent<GameManager>();
+    auto& gm = managerObject.AddComponent<match::GameManager>();
     gm.isSurvival = survival;
     gm.spawnArea = &area.transform();
     gm.owner = engine::Resources::Load("Owner");
@@ -204,11 +203,13 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
 
 } // namespace
 
-void SetMatchManagerHook(MatchManagerHook hook) { g_hook = hook; }
+void SetMatchManagerHook(MatchManagerHook hook) {
+    g_hook = hook;
+}
 
 void RegisterMatchScenes() {
     engine::SceneManager::Register("_Scene1", [](engine::World& w) { BuildMatch(w, "_Scene1", false); });
     engine::SceneManager::Register("_Scene2", [](engine::World& w) { BuildMatch(w, "_Scene2", true); });
 }
 
-} // namespace match
+} // namespace game
