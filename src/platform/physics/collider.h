@@ -71,7 +71,8 @@ private:
     int m_indexLayer = 0; // the layer its query index entry is filed under
     bool m_syncedTrigger = false;
     bool m_moves = false;
-    size_t m_index = 0; // position in the physics world's list
+    bool m_broadphaseStale = false; // moved since the broadphase last saw its bounds
+    size_t m_index = 0;             // position in the physics world's list
 };
 
 /// Sphere of `radius` units around `center`.

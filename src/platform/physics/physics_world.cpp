@@ -33,6 +33,15 @@ bool AnyMover(const GameObject& go) {
     return false;
 }
 
+// The bounds Bullet gives a collision object in the broadphase: the shape's, grown by the contact
+// threshold.
+void BroadphaseBounds(const btCollisionObject& object, btVector3& lo, btVector3& hi) {
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+}
+
 std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
     return std::minmax(a.serial(), b.serial());
 }
@@ -68,6 +77,8 @@ private:
 PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
     : m_layers(def.layers), m_bt(std::make_unique<Bullet>()), m_filter(std::make_unique<PairFilter>(*this)) {
     m_bt->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
+    // Moved proxies are not collided against the trees one by one; the step finds all new pairs at once.
+    m_bt->broadphase.m_deferedcollide = true;
     // Colliders are brought up to date by SyncCollider; nothing else needs its bounds refreshed.
     m_bt->world.setForceUpdateAllAabbs(false);
 }
@@ -145,6 +156,11 @@ void PhysicsWorld::Insert(Collider& c) {
 }
 
 void PhysicsWorld::Withdraw(Collider& c) {
+    if (c.m_broadphaseStale) {
+        // Insert gives the broadphase the current bounds.
+        std::erase(m_stale, &c);
+        c.m_broadphaseStale = false;
+    }
     m_bt->world.removeCollisionObject(c.m_object.get());
     m_index.Remove(c, c.m_indexLayer);
     if (c.m_solid) {
@@ -197,6 +213,7 @@ void PhysicsWorld::SceneUnloaded() {
 void PhysicsWorld::FixedStep(float dt) {
     Integrate(dt);
     SyncTransforms();
+    FlushBroadphase();
     std::vector<std::pair<Collider*, Collider*>> started;
     FindPairs(started);
     Deliver(started);
@@ -225,9 +242,15 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         c.m_syncedRotation = rotation;
         c.m_syncedCenter = c.center;
         c.m_object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position + rotation * c.center)));
-        m_bt->world.updateSingleAabb(c.m_object.get());
-        const btBroadphaseProxy* proxy = c.m_object->getBroadphaseHandle();
-        m_index.Update(c, c.m_indexLayer, proxy->m_aabbMin, proxy->m_aabbMax);
+        // Queries read the index at once; the broadphase only needs the bounds for the step's pairs.
+        btVector3 lo;
+        btVector3 hi;
+        BroadphaseBounds(*c.m_object, lo, hi);
+        m_index.Update(c, c.m_indexLayer, lo, hi);
+        if (!c.m_broadphaseStale) {
+            c.m_broadphaseStale = true;
+            m_stale.push_back(&c);
+        }
         if (c.m_solid) {
             c.m_solid->setWorldTransform(c.m_object->getWorldTransform());
             m_bt->solids.updateSingleAabb(c.m_solid.get());
@@ -251,6 +274,18 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         Withdraw(c);
         Insert(c);
     }
+}
+
+void PhysicsWorld::FlushBroadphase() {
+    btBroadphaseInterface& broadphase = m_bt->broadphase;
+    for (Collider* c : m_stale) {
+        btVector3 lo;
+        btVector3 hi;
+        BroadphaseBounds(*c->m_object, lo, hi);
+        broadphase.setAabb(c->m_object->getBroadphaseHandle(), lo, hi, &m_bt->dispatcher);
+        c->m_broadphaseStale = false;
+    }
+    m_stale.clear();
 }
 
 void PhysicsWorld::RefreshMovers() {

@@ -86,6 +86,9 @@ private:
     void Remove(Rigidbody& body);
 
     void SyncCollider(Collider& c);
+    /// Gives the broadphase the bounds of every collider moved since the last step, once each, and lets it
+    /// find the new pairs in one pass over its trees.
+    void FlushBroadphase();
     /// Puts the collider's objects into the Bullet worlds (the solid world too when it is solid) and takes
     /// them out again; both make the broadphases ask the pair filter afresh.
     void Insert(Collider& c);
@@ -112,6 +115,8 @@ private:
     std::unordered_set<const Collider*> m_live;
     // Colliders whose object or a parent moves by simulation; rebuilt when membership or movers change.
     std::vector<Collider*> m_movers;
+    // Colliders whose bounds the query index has but the broadphase not yet, in the order they moved.
+    std::vector<Collider*> m_stale;
     bool m_moversStale = true;
     uint64_t m_seenHierarchy = 0;
     std::vector<Rigidbody*> m_bodies;
