@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world_bullet.h"
 #include "platform/physics/ray_shapes.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_overlap.h"
@@ -47,17 +48,6 @@ std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
 }
 
 } // namespace
-
-struct PhysicsWorld::Bullet {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    // Non-trigger colliders that do not move, alone, so that character sweeps do not wade through the
-    // hundreds of pickups and hit zones of the main world.
-    btDbvtBroadphase solidBroadphase;
-    btCollisionWorld solids{&dispatcher, &solidBroadphase, &config};
-};
 
 // Rejects, in the broadphase, every pair that could never be reported, so that fighters on the ground,
 // resting orbs and the static world cost nothing in the narrowphase.

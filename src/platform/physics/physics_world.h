@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -105,6 +106,11 @@ private:
     /// `mask` other than `self`, ignoring surfaces the motion leaves or slides along.
     Sweep SweepConvex(const btConvexShape& shape, const btTransform& from, const btTransform& to, uint32_t mask,
                       const Collider& self) const;
+    /// A fall of an upright capsule (`centre`, `radius`, `halfHeight` from centre to tip) by `drop` units,
+    /// answered from the heights alone when at most one solid collider of `mask` lies near and it is a box
+    /// with a level top under the whole capsule; none when SweepConvex must decide.
+    std::optional<Sweep> FlatGround(Vec3 centre, float radius, float halfHeight, float drop, uint32_t mask,
+                                    const Collider& self) const;
 
     LayerMatrix m_layers;
     struct Bullet;
