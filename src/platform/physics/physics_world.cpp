@@ -43,6 +43,10 @@ void BroadphaseBounds(const btCollisionObject& object, btVector3& lo, btVector3&
     hi += threshold;
 }
 
+// How far a collider may move, units, before the broadphase must hear of it: a fighter's step is 0.07.
+// Broadphase pairs then start this much early, and the narrowphase tells what really touches.
+constexpr float kBroadphaseMargin = 0.2f;
+
 std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
     return std::minmax(a.serial(), b.serial());
 }
@@ -133,9 +137,16 @@ void PhysicsWorld::Add(Collider& c) {
 
 void PhysicsWorld::Insert(Collider& c) {
     m_bt->world.addCollisionObject(c.m_object.get());
-    const btBroadphaseProxy* proxy = c.m_object->getBroadphaseHandle();
+    btBroadphaseProxy* proxy = c.m_object->getBroadphaseHandle();
     c.m_indexLayer = c.m_syncedLayer;
     m_index.Insert(c, c.m_indexLayer, proxy->m_aabbMin, proxy->m_aabbMax);
+    btVector3 lo;
+    btVector3 hi;
+    BroadphaseBounds(*c.m_object, lo, hi);
+    const Vec3 margin(kBroadphaseMargin);
+    c.m_fatLo = FromBt(lo) - margin;
+    c.m_fatHi = FromBt(hi) + margin;
+    m_bt->broadphase.setAabb(proxy, ToBt(c.m_fatLo), ToBt(c.m_fatHi), &m_bt->dispatcher);
     if (!c.m_syncedTrigger && !c.m_moves) {
         c.m_solid = std::make_unique<btCollisionObject>();
         c.m_solid->setCollisionShape(c.m_shape.get());
@@ -237,9 +248,16 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         btVector3 hi;
         BroadphaseBounds(*c.m_object, lo, hi);
         m_index.Update(c, c.m_indexLayer, lo, hi);
-        if (!c.m_broadphaseStale) {
-            c.m_broadphaseStale = true;
-            m_stale.push_back(&c);
+        const Vec3 exactLo = FromBt(lo);
+        const Vec3 exactHi = FromBt(hi);
+        if (glm::any(glm::lessThan(exactLo, c.m_fatLo)) || glm::any(glm::greaterThan(exactHi, c.m_fatHi))) {
+            const Vec3 margin(kBroadphaseMargin);
+            c.m_fatLo = exactLo - margin;
+            c.m_fatHi = exactHi + margin;
+            if (!c.m_broadphaseStale) {
+                c.m_broadphaseStale = true;
+                m_stale.push_back(&c);
+            }
         }
         if (c.m_solid) {
             c.m_solid->setWorldTransform(c.m_object->getWorldTransform());
@@ -269,10 +287,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
 void PhysicsWorld::FlushBroadphase() {
     btBroadphaseInterface& broadphase = m_bt->broadphase;
     for (Collider* c : m_stale) {
-        btVector3 lo;
-        btVector3 hi;
-        BroadphaseBounds(*c->m_object, lo, hi);
-        broadphase.setAabb(c->m_object->getBroadphaseHandle(), lo, hi, &m_bt->dispatcher);
+        broadphase.setAabb(c->m_object->getBroadphaseHandle(), ToBt(c->m_fatLo), ToBt(c->m_fatHi), &m_bt->dispatcher);
         c->m_broadphaseStale = false;
     }
     m_stale.clear();
