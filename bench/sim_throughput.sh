@@ -20,12 +20,22 @@ for program in "$sim" "$floor"; do
 done
 echo "pinned to core $core; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
+# The profile store syncs to disk on every record it keeps; on a shared disk those waits were half of a
+# six-fighter run's wall time. Keep the runs' profiles in memory so the figures are the simulation's.
+scratch="$(mktemp -d "$([[ -d /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/sim_throughput.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+# A fresh profile for each run, as without --profile.
+game_run() {
+    taskset -c "$core" "$sim" --quiet --seed 1 --seconds "$seconds" --profile "$(mktemp -d "$scratch/run.XXXXXX")" "$@" |
+        tail -n 1
+}
+
 run() {
     local label="$1" fighters="$2"
     shift 2
     local game floor_line
     # The player is on the autopilot; a run ends early when its match ends, and the rate stays comparable.
-    game="$(taskset -c "$core" "$sim" --quiet --seed 1 --seconds "$seconds" "$@" | tail -n 1)"
+    game="$(game_run "$@")"
     floor_line="$(taskset -c "$core" "$floor" "$fighters" "$seconds")"
     python3 - "$label" "$fighters" "$game" "$floor_line" <<'PY'
 import json, sys
@@ -40,5 +50,5 @@ run "arena, 6 fighters" 6 --mode arena --player auto
 run "arena, 50 bots" 51 --mode arena --player auto --bots 50
 run "arena, 100 bots" 101 --mode arena --player auto --bots 100
 run "arena, 250 bots" 251 --mode arena --player auto --bots 250
-last="$(taskset -c "$core" "$sim" --quiet --seed 1 --seconds "$seconds" --mode survival --player auto | tail -n 1)"
+last="$(game_run --mode survival --player auto)"
 python3 -c "import json,sys; r=json.loads(sys.argv[1]); print(f\"{'survival, 6 fighters':<22} game {r['speed']:8.1f} sim-s/s  peak {r['peak_rss_mb']:.1f} MiB\")" "$last"
