@@ -1,7 +1,7 @@
 // Frame overhead of the object model: updates, routines and handle resolution.
-#include <benchmark/benchmark.h>
-
 #include "platform/core/world.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -36,8 +36,8 @@ void BM_FrameOverhead(benchmark::State& state) {
     for (auto _ : state) {
         world.Step();
     }
-    state.counters["ns_per_component"] =
-        benchmark::Counter(double(state.iterations()) * 10000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(double(state.iterations()) * 10000.0,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameOverhead)->Unit(benchmark::kMicrosecond);
 
@@ -52,10 +52,31 @@ void BM_ResumeRoutines(benchmark::State& state) {
     for (auto _ : state) {
         world.Step();
     }
-    state.counters["ns_per_resume"] =
-        benchmark::Counter(double(state.iterations()) * 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] = benchmark::Counter(double(state.iterations()) * 1000.0,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ResumeRoutines)->Unit(benchmark::kMicrosecond);
+
+// Cost of one due call with `range(0)` calls scheduled: every component keeps one call far in the future
+// and one that falls due every frame, so the number due stays at a tenth of those scheduled. Flat
+// ns_per_due_call across the range is the scheduler's promise.
+void BM_DueInvocations(benchmark::State& state) {
+    World world{WorldDef{.fixedFrameTime = 0.1f}};
+    const int scheduled = int(state.range(0));
+    for (int i = 0; i < scheduled / 2; ++i) {
+        Idle& c = world.CreateObject("o").AddComponent<Idle>();
+        c.InvokeRepeating("later", 1e6f, 1.0f, [] {});
+        c.InvokeRepeating("tick", 0.1f * float(i % 5), 0.5f, [] {});
+    }
+    world.Step();
+    for (auto _ : state) {
+        world.Step();
+    }
+    // Each frame of 0.1 s runs a fifth of the ticks.
+    state.counters["ns_per_due_call"] = benchmark::Counter(double(state.iterations()) * (scheduled / 2) / 5.0,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DueInvocations)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 
 void BM_ResolveHandle(benchmark::State& state) {
     World world;

@@ -36,7 +36,8 @@ Vec3 RandomPoint(const NavMesh& nav, const MapData& map, std::mt19937& rng) {
     return nav.Nearest(p, 100.0f).value_or(map.spawnPoints[0]);
 }
 
-// One crowd update of n agents walking the Arena to random destinations, each picking a new one on arrival.
+// One 60 Hz frame of n agents walking the Arena to random destinations, each picking a new one on arrival:
+// the crowd steps every third frame and the agents glide in between.
 void BM_CrowdUpdate(benchmark::State& state) {
     const int n = int(state.range(0));
     const MapData& map = LoadedMap("_Scene1");

@@ -1,33 +1,54 @@
 #!/usr/bin/env bash
-# Load runs of the headless runner: the six-fighter Arena and the 50- and 100-bot stress rosters.
-# Prints simulated seconds per wall-clock second and peak memory of each. Not a test; it gates nothing.
-#   bench/sim_throughput.sh [path/to/arena-sim] [seconds]
+# Load runs of the headless runner beside the bare floor program (bench/sim_floor: crowd, sweeps and
+# broadphase only), on one pinned core and in one run, for 6, 50, 100 and 250 fighters besides the player.
+# Prints sim-seconds per wall second of both, their ratio, the game's cost per fighter-frame and peak
+# memory. Not a test; it gates nothing.
+#   bench/sim_throughput.sh [path/to/build] [seconds]      (core: SIM_CORE, default 11)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-sim="${1:-$here/build/release/src/arena-sim}"
+build="${1:-$here/build/release}"
 seconds="${2:-60}"
-if [[ ! -x "$sim" ]]; then
-    echo "sim_throughput: no runner at $sim (build it with: cmake --build --preset release)" >&2
-    exit 1
-fi
+core="${SIM_CORE:-11}"
+sim="$build/src/arena-sim"
+floor="$build/bench/sim_floor"
+for program in "$sim" "$floor"; do
+    if [[ ! -x "$program" ]]; then
+        echo "sim_throughput: no $program (build it with: cmake --build --preset release)" >&2
+        exit 1
+    fi
+done
+echo "pinned to core $core; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+
+# The profile store syncs to disk on every record it keeps; on a shared disk those waits were half of a
+# six-fighter run's wall time. Keep the runs' profiles in memory so the figures are the simulation's.
+scratch="$(mktemp -d "$([[ -d /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/sim_throughput.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+# A fresh profile for each run, as without --profile.
+game_run() {
+    taskset -c "$core" "$sim" --quiet --seed 1 --seconds "$seconds" --profile "$(mktemp -d "$scratch/run.XXXXXX")" "$@" |
+        tail -n 1
+}
 
 run() {
-    local label="$1"
-    shift
-    local last
+    local label="$1" fighters="$2"
+    shift 2
+    local game floor_line
     # The player is on the autopilot; a run ends early when its match ends, and the rate stays comparable.
-    last="$("$sim" --quiet --seed 1 --seconds "$seconds" "$@" | tail -n 1)"
-    python3 - "$label" "$last" <<'PY'
+    game="$(game_run "$@")"
+    floor_line="$(taskset -c "$core" "$floor" "$fighters" "$seconds")"
+    python3 - "$label" "$fighters" "$game" "$floor_line" <<'PY'
 import json, sys
-label, line = sys.argv[1], sys.argv[2]
-r = json.loads(line)
-print(f"{label:<28} {r['sim_seconds']:8.1f} s sim  {r['wall_seconds']:7.2f} s wall  "
-      f"{r['speed']:8.1f} sim-s/s  {r['frames']:7d} frames  peak {r['peak_rss_mb']} MiB")
+label, fighters, game, floor = sys.argv[1], int(sys.argv[2]), json.loads(sys.argv[3]), json.loads(sys.argv[4])
+per = game['wall_seconds'] / (game['frames'] * fighters) * 1e6
+print(f"{label:<22} game {game['speed']:8.1f} sim-s/s  floor {floor['speed']:8.1f} sim-s/s  "
+      f"ratio {game['speed'] / floor['speed']:5.2f}x  {per:6.2f} us/fighter-frame  peak {game['peak_rss_mb']:.1f} MiB")
 PY
 }
 
-run "arena, 6 fighters"     --mode arena --player auto
-run "arena, 50 bots"        --mode arena --player auto --bots 50
-run "arena, 100 bots"       --mode arena --player auto --bots 100
-run "survival, 6 fighters"  --mode survival --player auto
+run "arena, 6 fighters" 6 --mode arena --player auto
+run "arena, 50 bots" 51 --mode arena --player auto --bots 50
+run "arena, 100 bots" 101 --mode arena --player auto --bots 100
+run "arena, 250 bots" 251 --mode arena --player auto --bots 250
+last="$(game_run --mode survival --player auto)"
+python3 -c "import json,sys; r=json.loads(sys.argv[1]); print(f\"{'survival, 6 fighters':<22} game {r['speed']:8.1f} sim-s/s  peak {r['peak_rss_mb']:.1f} MiB\")" "$last"

@@ -37,7 +37,7 @@ TEST_F(NavAgent, WalksAroundTheWallWithAShrinkingRemainingDistance) {
     NavMeshAgent& agent = Spawn({-5, 0, 0});
     agent.SetSpeed(4.0f);
     ASSERT_TRUE(agent.SetDestination({5, 0, 0}));
-    world.Step();
+    world.Advance(1.0f / nav.def().crowdRate); // the path is planned at the crowd's first step
     // Around an end of the wall: about 2 x sqrt(5^2 + 6.5^2), far more than the straight 10.
     float previous = agent.remainingDistance();
     EXPECT_GT(previous, 15.0f);
@@ -160,6 +160,63 @@ TEST_F(NavAgent, HoldsStillWhenPausedStoppedOrAtSpeedZero) {
         c.release(agent);
         world.Advance(0.5f);
         EXPECT_GT(glm::distance(agent.transform().position(), held), 0.5f);
+    }
+}
+
+// At 60 frames a second the crowd steps every third frame; the object still moves every frame, along the
+// segment between the crowd's last two positions, and reaches the newer one just before the next step.
+TEST_F(NavAgent, CrowdStepsAtItsRateAndTheObjectGlidesBetweenSteps) {
+    NavMeshAgent& agent = Spawn({-5, 0, -8});
+    ASSERT_TRUE(agent.SetDestination({-5, 0, 8}));
+    world.Advance(1.0f); // up to speed on a straight leg
+    int crowdSteps = 0;
+    Vec3 lastCrowd = agent.nextPosition();
+    Vec3 lastSeen = agent.transform().position();
+    for (int frame = 0; frame < 30; ++frame) {
+        const Vec3 before = agent.nextPosition();
+        world.Step();
+        const Vec3 crowd = agent.nextPosition();
+        const Vec3 seen = agent.transform().position();
+        if (crowd != lastCrowd) {
+            ++crowdSteps;
+        }
+        lastCrowd = crowd;
+        EXPECT_GT(seen.z, lastSeen.z + 0.01f) << "frame " << frame;
+        // Never ahead of the crowd, never more than one crowd step behind it.
+        EXPECT_LE(seen.z, crowd.z + 1e-4f) << "frame " << frame;
+        EXPECT_GE(seen.z, std::min(before.z, crowd.z) - 0.2f) << "frame " << frame;
+        lastSeen = seen;
+    }
+    EXPECT_EQ(crowdSteps, 10);
+}
+
+// A roster larger than the crowd's first capacity grows the crowd: every agent is on it and walks, and the
+// ones already walking keep their way.
+TEST_F(NavAgent, CrowdGrowsForEveryAgent) {
+    World w;
+    NavMesh& mesh = w.AddSystem<NavMesh>(NavMeshDef{.maxAgents = 4});
+    ASSERT_TRUE(mesh.Build(WallRoom()).ok);
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& go = w.CreateObject("a");
+        // Five ranks of eight march up the left half of the room.
+        const Vec3 at(-9.2f + 1.1f * float(i % 8), 0, -9.0f + 1.1f * float(i / 8));
+        go.transform().SetPosition(at);
+        agents.push_back(&go.AddComponent<NavMeshAgent>());
+        ASSERT_TRUE(agents.back()->isOnNavMesh()) << "agent " << i;
+        ASSERT_TRUE(agents.back()->SetDestination(at + Vec3(0, 0, 12)));
+        if (i == 2) {
+            w.Advance(0.5f); // the first few are under way when the crowd grows
+        }
+    }
+    EXPECT_GE(mesh.capacity(), 40);
+    const Vec3 firstVelocity = agents[0]->velocity();
+    EXPECT_GT(glm::length(firstVelocity), 1.0f);
+    w.Advance(10.0f);
+    // Jostling in the ranks keeps some short of the end; each has walked most of the way.
+    for (size_t i = 0; i < agents.size(); ++i) {
+        ASSERT_TRUE(agents[i]->destination());
+        EXPECT_LT(glm::distance(agents[i]->transform().position(), *agents[i]->destination()), 4.0f) << "agent " << i;
     }
 }
 

@@ -40,6 +40,33 @@ TEST_F(CharacterTest, FallsUnderGravityOntoTheGroundAndStands) {
     EXPECT_NEAR(cc.velocity.y, 0.0f, 1e-3f);
 }
 
+// Falls answered by the level-floor shortcut and by the general sweep land at the same height: open floor,
+// a turned block's top, beside a wall (two solids near), and a tilted block.
+TEST_F(CharacterTest, LandsOnTopsAtTheSkinGapWhicheverWayTheFallIsAnswered) {
+    Box("block", {-8, 0.5f, -8}, {4, 1, 4}).transform().SetRotation(Yaw(30.0f));
+    Box("tilted", {-8, 0.5f, 8}, {4, 1, 4}).transform().SetRotation(Euler(0.0f, 0.0f, 1.0f));
+    struct Case {
+        const char* where;
+        Vec3 from;
+        float top;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"open floor", {5, 1, 5}, 0.0f, 1e-4f},
+        {"turned block", {-8, 2, -8}, 1.0f, 1e-4f},
+        {"beside the wall", {0, 1, 2.5f}, 0.0f, 2e-3f},
+        {"tilted block", {-8, 2, 8}, 1.0f, 5e-3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        CharacterController& cc = Fighter(c.from);
+        Walk(cc, {0, 0, 0}, 1.5f);
+        EXPECT_TRUE(cc.isGrounded);
+        EXPECT_NEAR(cc.transform().position().y, c.top + cc.skinWidth, c.tolerance);
+        cc.SetEnabled(false);
+    }
+}
+
 TEST_F(CharacterTest, SlidesAlongAWallAndIgnoresTheVerticalPartOfItsSpeed) {
     CharacterController& cc = Fighter({0, 0.05f, 0});
     Walk(cc, {0, 0, 0}, 0.2f);

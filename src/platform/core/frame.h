@@ -14,7 +14,10 @@
 //                order.
 //  6. Timers     due invocations run (a delay of 0 set during Update runs here in the same frame), then
 //                routines waiting on time or on the next frame resume.
-//  7. Animate    navigation agents, animators (events and state hooks fire here) and tweens advance.
+//  7. Animate    navigation agents, animators (events and state hooks fire here) and tweens advance. The
+//                navigation crowd takes as many fixed steps of its own (NavMeshDef::crowdRate, 20 Hz) as the
+//                accumulated scaled time allows, often none; every frame its agents' objects are then placed
+//                between their positions before and after the crowd's last step.
 //  8. Late       LateUpdate, then drawing (windowed), then end-of-frame routines, then the deferred
 //                destroys and a requested scene change, last, so nothing is removed from a list that is
 //                being walked.

@@ -5,78 +5,116 @@
 namespace engine {
 
 void InvokeScheduler::Add(Component& owner, std::string name, double due, float period, std::function<void()> fn) {
-    m_calls.push_back(Call{&owner, std::move(name), due, period, std::move(fn), m_nextSeq++});
+    uint32_t slot;
+    if (!m_free.empty()) {
+        slot = m_free.back();
+        m_free.pop_back();
+    } else {
+        slot = uint32_t(m_slots.size());
+        m_slots.emplace_back();
+    }
+    Call& call = m_slots[slot];
+    call.owner = &owner;
+    call.name = std::move(name);
+    call.period = period;
+    call.fn = std::move(fn);
+    m_byOwner[&owner].push_back(slot);
+    ++m_live;
+    Push(due, slot);
+}
+
+void InvokeScheduler::Push(double due, uint32_t slot) {
+    m_slots[slot].seq = m_nextSeq;
+    m_heap.push_back(Entry{due, m_nextSeq++, slot});
+    std::push_heap(m_heap.begin(), m_heap.end(), Later);
+}
+
+void InvokeScheduler::Release(uint32_t slot) {
+    Call& call = m_slots[slot];
+    if (auto it = m_byOwner.find(call.owner); it != m_byOwner.end()) {
+        std::erase(it->second, slot);
+        if (it->second.empty()) {
+            m_byOwner.erase(it);
+        }
+    }
+    call = Call{};
+    m_free.push_back(slot);
+    --m_live;
 }
 
 void InvokeScheduler::Cancel(const Component& owner, std::string_view name) {
-    for (Call& c : m_calls) {
-        if (c.owner == &owner && c.name == name) {
-            c.cancelled = true;
-            m_needsSweep = true;
+    const auto it = m_byOwner.find(&owner);
+    if (it == m_byOwner.end()) {
+        return;
+    }
+    std::vector<uint32_t> matching;
+    for (uint32_t slot : it->second) {
+        if (m_slots[slot].name == name) {
+            matching.push_back(slot);
         }
     }
-    Sweep();
+    for (uint32_t slot : matching) {
+        Release(slot);
+    }
+    Compact();
 }
 
 void InvokeScheduler::CancelAll(const Component& owner) {
-    for (Call& c : m_calls) {
-        if (c.owner == &owner) {
-            c.cancelled = true;
-            m_needsSweep = true;
-        }
+    const auto it = m_byOwner.find(&owner);
+    if (it == m_byOwner.end()) {
+        return;
     }
-    Sweep();
+    const std::vector<uint32_t> slots = std::move(it->second);
+    m_byOwner.erase(it);
+    for (uint32_t slot : slots) {
+        m_slots[slot] = Call{};
+        m_free.push_back(slot);
+        --m_live;
+    }
+    Compact();
 }
 
 bool InvokeScheduler::IsInvoking(const Component& owner, std::string_view name) const {
-    return std::any_of(m_calls.begin(), m_calls.end(),
-                       [&](const Call& c) { return c.owner == &owner && !c.cancelled && c.name == name; });
+    const auto it = m_byOwner.find(&owner);
+    return it != m_byOwner.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [&](uint32_t slot) { return m_slots[slot].name == name; });
 }
 
 void InvokeScheduler::RunDue(double now) {
-    m_running = true;
-    for (;;) {
-        // The earliest due call first; ties in scheduling order. Calls may add or cancel calls, so the
-        // list is searched again after each one.
-        size_t best = m_calls.size();
-        for (size_t i = 0; i < m_calls.size(); ++i) {
-            const Call& c = m_calls[i];
-            if (c.cancelled || c.due > now) {
-                continue;
-            }
-            if (best == m_calls.size() || c.due < m_calls[best].due ||
-                (c.due == m_calls[best].due && c.seq < m_calls[best].seq)) {
-                best = i;
-            }
+    while (!m_heap.empty() && m_heap.front().due <= now) {
+        std::pop_heap(m_heap.begin(), m_heap.end(), Later);
+        const Entry entry = m_heap.back();
+        m_heap.pop_back();
+        Call& call = m_slots[entry.slot];
+        if (call.seq != entry.seq) {
+            continue; // cancelled since it was scheduled
         }
-        if (best == m_calls.size()) {
-            break;
-        }
-        Call& call = m_calls[best];
         std::function<void()> fn;
         if (call.period > 0.0f) {
-            call.due += double(call.period);
-            call.seq = m_nextSeq++;
-            fn = call.fn; // the call stays scheduled; run a copy in case the list grows
+            fn = call.fn; // the call stays scheduled; run a copy in case it cancels itself
+            Push(entry.due + double(call.period), entry.slot);
         } else {
-            call.cancelled = true;
-            m_needsSweep = true;
             fn = std::move(call.fn);
+            Release(entry.slot);
         }
         fn();
     }
-    m_running = false;
-    Sweep();
 }
 
-void InvokeScheduler::Sweep() {
-    if (!m_needsSweep || m_running) {
+void InvokeScheduler::Compact() {
+    if (m_heap.size() < 64 || m_heap.size() < 2 * m_live) {
         return;
     }
-    m_needsSweep = false;
-    std::erase_if(m_calls, [](const Call& c) { return c.cancelled; });
+    std::erase_if(m_heap, [this](const Entry& e) { return m_slots[e.slot].seq != e.seq; });
+    std::make_heap(m_heap.begin(), m_heap.end(), Later);
 }
 
-void InvokeScheduler::Clear() { m_calls.clear(); }
+void InvokeScheduler::Clear() {
+    m_slots.clear();
+    m_free.clear();
+    m_heap.clear();
+    m_byOwner.clear();
+    m_live = 0;
+}
 
 } // namespace engine

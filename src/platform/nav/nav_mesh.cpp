@@ -1,5 +1,6 @@
 #include "platform/nav/nav_mesh.h"
 
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/map/map_data.h"
 #include "platform/map/map_geometry.h"
@@ -56,7 +57,8 @@ void NavMesh::DetourDeleter::operator()(dtCrowd* p) const {
 
 NavMesh::NavMesh(NavMeshDef def) : m_def(def), m_filter(std::make_unique<dtQueryFilter>()) {
     ENGINE_ASSERT(def.cellSize > 0.0f && def.cellHeight > 0.0f, "nav mesh cells must have a positive size");
-    ENGINE_ASSERT(def.maxAgents > 0, "the crowd needs room for at least one agent");
+    ENGINE_ASSERT(def.maxAgents > 0 && def.maxAgents <= kMaxCrowd, "the crowd holds 1 to 65535 agents at first");
+    ENGINE_ASSERT(def.crowdRate > 0.0f, "the crowd needs a step rate above 0");
 }
 
 NavMesh::~NavMesh() {
@@ -71,10 +73,61 @@ void NavMesh::Clear() {
     for (NavMeshAgent* agent : m_agents) {
         agent->LeaveCrowd();
     }
+    m_onCrowd = 0;
     m_crowd.reset();
     m_query.reset();
     m_mesh.reset();
     m_buildMs = 0.0;
+    m_capacity = 0;
+    m_crowdTime = 0.0;
+}
+
+std::unique_ptr<dtCrowd, NavMesh::DetourDeleter> NavMesh::MakeCrowd(int capacity) const {
+    std::unique_ptr<dtCrowd, DetourDeleter> crowd(dtAllocCrowd());
+    if (!crowd || !crowd->init(capacity, m_def.agentRadius, m_mesh.get())) {
+        return nullptr;
+    }
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 7;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 3;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
+    return crowd;
+}
+
+bool NavMesh::MakeRoom() {
+    return m_onCrowd < m_capacity || Grow();
+}
+
+bool NavMesh::Grow() {
+    if (m_capacity >= kMaxCrowd) {
+        return false;
+    }
+    const int capacity = std::min(kMaxCrowd, m_capacity * 2);
+    std::unique_ptr<dtCrowd, DetourDeleter> crowd = MakeCrowd(capacity);
+    if (!crowd) {
+        Log::Line("nav mesh: could not make a crowd of " + std::to_string(capacity) + " agents");
+        return false;
+    }
+    struct Carried {
+        NavMeshAgent* agent;
+        Vec3 position;
+        Vec3 previous;
+        Vec3 velocity;
+    };
+    std::vector<Carried> carried;
+    for (NavMeshAgent* agent : m_agents) {
+        if (agent->isOnNavMesh()) {
+            carried.push_back({agent, agent->nextPosition(), agent->m_previous, agent->velocity()});
+            agent->LeaveCrowd();
+        }
+    }
+    m_crowd = std::move(crowd);
+    m_capacity = capacity;
+    for (const Carried& c : carried) {
+        c.agent->Rejoin(c.position, c.previous, c.velocity);
+    }
+    return true;
 }
 
 NavBuildStatus NavMesh::Build(const MapData& map) {
@@ -199,19 +252,20 @@ NavBuildStatus NavMesh::Build(const MapData& map) {
     if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) {
         return Failed(map, "could not initialise the mesh query");
     }
-    std::unique_ptr<dtCrowd, DetourDeleter> crowd(dtAllocCrowd());
-    if (!crowd || !crowd->init(m_def.maxAgents, m_def.agentRadius, mesh.get())) {
+    m_mesh = std::move(mesh);
+    // Room for every agent already registered, so a rebuild never leaves one off.
+    int capacity = m_def.maxAgents;
+    while (capacity < int(m_agents.size()) && capacity < kMaxCrowd) {
+        capacity = std::min(kMaxCrowd, capacity * 2);
+    }
+    std::unique_ptr<dtCrowd, DetourDeleter> crowd = MakeCrowd(capacity);
+    if (!crowd) {
+        m_mesh.reset();
         return Failed(map, "could not initialise the crowd");
     }
-    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
-    avoidance.adaptiveDivs = 7;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(0, &avoidance);
-
-    m_mesh = std::move(mesh);
     m_query = std::move(query);
     m_crowd = std::move(crowd);
+    m_capacity = capacity;
     m_buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (NavMeshAgent* agent : m_agents) {
         agent->JoinCrowd();
@@ -305,12 +359,22 @@ void NavMesh::Advance(float dt) {
     if (!m_crowd || dt <= 0.0f) {
         return;
     }
+    // Objects placed by game code since the last frame take their agents along before the crowd moves.
     for (NavMeshAgent* agent : m_agents) {
-        agent->BeforeCrowdUpdate();
+        agent->FollowOutsideMove();
     }
-    m_crowd->update(dt, nullptr);
+    const double step = 1.0 / double(m_def.crowdRate);
+    m_crowdTime += double(dt);
+    while (m_crowdTime + 1e-9 >= step) {
+        m_crowdTime -= step;
+        for (NavMeshAgent* agent : m_agents) {
+            agent->BeforeCrowdStep();
+        }
+        m_crowd->update(float(step), nullptr);
+    }
+    const float between = float(std::clamp(m_crowdTime / step, 0.0, 1.0));
     for (NavMeshAgent* agent : m_agents) {
-        agent->AfterCrowdUpdate(dt);
+        agent->AfterAdvance(dt, between);
     }
 }
 

@@ -27,7 +27,11 @@ struct NavMeshDef {
     float agentHeight = 2.0f; ///< Lowest ceiling an agent fits under.
     float agentClimb = 0.4f;  ///< Highest step an agent walks up.
     float agentMaxSlope = 45.0f;
-    int maxAgents = 128; ///< Crowd capacity; agents beyond it stay off the crowd with a log line.
+    /// Agents the crowd holds at first; it doubles whenever an agent finds it full, up to kMaxCrowd.
+    int maxAgents = 128;
+    /// Crowd steps per second of game time. Between steps the agents' objects are placed between their
+    /// last two crowd positions, so motion stays smooth at any frame rate.
+    float crowdRate = 20.0f;
 };
 
 /// Outcome of a mesh build: `ok`, or a message naming the map and the step that failed.
@@ -37,10 +41,14 @@ struct NavBuildStatus {
 };
 
 /// The scene's navigation mesh (a Recast solo mesh) and the DetourCrowd that moves every NavMeshAgent.
-/// Plugs into the frame as a System: agents advance in the Animate phase with the scaled delta time.
-/// It may also be used on its own (map validation, tools) without a World.
+/// Plugs into the frame as a System: in the Animate phase the crowd takes as many steps of 1/crowdRate
+/// seconds as the scaled game time allows, then every agent places its object between its positions
+/// before and after the last step. It may also be used on its own (map validation, tools) without a World.
 class NavMesh : public System {
 public:
+    /// Most agents one crowd can hold (Detour files them under 16-bit ids).
+    static constexpr int kMaxCrowd = 65535;
+
     explicit NavMesh(NavMeshDef def = {});
     ~NavMesh() override;
     NavMesh(const NavMesh&) = delete;
@@ -78,6 +86,11 @@ public:
     // ---- Called by NavMeshAgent ----
     void Register(NavMeshAgent& agent);
     void Unregister(NavMeshAgent& agent);
+    /// An agent is about to join: grows a full crowd. False when there is no room.
+    bool MakeRoom();
+    void Joined() { ++m_onCrowd; }
+    void Left() { --m_onCrowd; }
+    int capacity() const { return m_capacity; }
 
 private:
     struct DetourDeleter {
@@ -87,6 +100,10 @@ private:
     };
 
     void Clear();
+    std::unique_ptr<dtCrowd, DetourDeleter> MakeCrowd(int capacity) const;
+    /// Makes room for one more agent: a crowd twice as large, every agent on it again where it stood, at its
+    /// velocity and toward its destination. False when the crowd cannot grow.
+    bool Grow();
 
     NavMeshDef m_def;
     std::unique_ptr<dtNavMesh, DetourDeleter> m_mesh;
@@ -95,6 +112,9 @@ private:
     std::unique_ptr<dtQueryFilter> m_filter;
     std::vector<NavMeshAgent*> m_agents; ///< Live agents in the order they became live; they unregister in OnDisable.
     double m_buildMs = 0.0;
+    int m_capacity = 0;
+    int m_onCrowd = 0;
+    double m_crowdTime = 0.0; ///< Game time not yet stepped by the crowd, seconds.
 };
 
 } // namespace engine

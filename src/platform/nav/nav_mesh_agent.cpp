@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
@@ -62,7 +63,7 @@ void NavMeshAgent::JoinCrowd() {
     JoinCrowdAt(transform().position());
 }
 
-void NavMeshAgent::JoinCrowdAt(Vec3 from) {
+void NavMeshAgent::JoinCrowdAt(Vec3 from, bool placeObject) {
     NavMesh* nav = Nav();
     if (m_index >= 0 || !nav || !nav->crowd()) {
         return;
@@ -85,19 +86,39 @@ void NavMeshAgent::JoinCrowdAt(Vec3 from) {
     params.obstacleAvoidanceType = 0;
     params.queryFilterType = 0;
     params.separationWeight = 2.0f;
-    m_index = nav->crowd()->addAgent(&place->x, &params);
-    if (m_index < 0) {
-        Log::Line("NavMeshAgent on '" + gameObject().name + "': the crowd is full (maxAgents " +
-                  std::to_string(nav->def().maxAgents) + "); the agent stays off the crowd");
+    if (!nav->MakeRoom()) {
+        Log::Line("NavMeshAgent on '" + gameObject().name + "': the crowd is full (" + std::to_string(nav->capacity()) +
+                  " agents) and cannot grow; the agent stays off the crowd");
         return;
     }
-    m_written = *place;
-    if (updatePosition) {
-        transform().SetPosition(*place);
+    m_index = nav->crowd()->addAgent(&place->x, &params);
+    if (m_index < 0) {
+        Log::Line("NavMeshAgent on '" + gameObject().name + "': the crowd refused it; the agent stays off the crowd");
+        return;
+    }
+    nav->Joined();
+    m_previous = *place;
+    if (placeObject) {
+        m_written = *place;
+        if (updatePosition) {
+            transform().SetPosition(*place);
+        }
     }
     if (m_destination && !m_stopped) {
         RequestTarget();
     }
+}
+
+void NavMeshAgent::Rejoin(Vec3 position, Vec3 previous, Vec3 velocity) {
+    JoinCrowdAt(position, false);
+    if (m_index < 0) {
+        return;
+    }
+    m_previous = previous;
+    dtCrowdAgent* agent = Nav()->crowd()->getEditableAgent(m_index);
+    dtVcopy(agent->vel, &velocity.x);
+    dtVcopy(agent->nvel, &velocity.x);
+    dtVcopy(agent->dvel, &velocity.x);
 }
 
 void NavMeshAgent::LeaveCrowd() {
@@ -106,6 +127,7 @@ void NavMeshAgent::LeaveCrowd() {
     }
     if (NavMesh* nav = Nav(); nav && nav->crowd()) {
         nav->crowd()->removeAgent(m_index);
+        nav->Left();
     }
     m_index = -1;
 }
@@ -221,7 +243,7 @@ float NavMeshAgent::remainingDistance() const {
     return length;
 }
 
-void NavMeshAgent::BeforeCrowdUpdate() {
+void NavMeshAgent::FollowOutsideMove() {
     if (m_index < 0 || !updatePosition) {
         return;
     }
@@ -235,13 +257,19 @@ void NavMeshAgent::BeforeCrowdUpdate() {
     }
 }
 
-void NavMeshAgent::AfterCrowdUpdate(float dt) {
+void NavMeshAgent::BeforeCrowdStep() {
+    if (m_index >= 0) {
+        m_previous = ToVec3(Nav()->crowd()->getAgent(m_index)->npos);
+    }
+}
+
+void NavMeshAgent::AfterAdvance(float dt, float between) {
     if (m_index < 0) {
         return;
     }
     const dtCrowdAgent* agent = Nav()->crowd()->getAgent(m_index);
     if (updatePosition) {
-        m_written = ToVec3(agent->npos);
+        m_written = glm::mix(m_previous, ToVec3(agent->npos), between);
         transform().SetPosition(m_written);
     }
     const Vec3 v = ToVec3(agent->vel);

@@ -11,8 +11,9 @@ class NavMesh;
 
 /// Walks its object over the scene's navigation mesh as one agent of the NavMesh crowd. It joins the crowd
 /// when it becomes live (placed at the mesh point nearest its object) and leaves it when it stops being
-/// live. The crowd advances in the Animate phase with the scaled delta time; then, when the switches are
-/// on, the agent writes its object's position and turns the object toward its velocity. Moving the object
+/// live. The crowd steps at its own rate in the Animate phase; every frame after that, when the switches
+/// are on, the agent places its object between its crowd positions before and after the last step (so the
+/// object trails the crowd by up to one step) and turns the object toward its velocity. Moving the object
 /// from outside while `updatePosition` is on moves the agent there too (as Warp does).
 class NavMeshAgent : public Component {
 public:
@@ -47,7 +48,8 @@ public:
 
     /// Current velocity, metres per second (zero when off the crowd).
     Vec3 velocity() const;
-    /// The agent's own simulated position (equals the object's position while `updatePosition` is on).
+    /// The agent's own simulated position after the last crowd step (the object, with `updatePosition` on,
+    /// is on its way there).
     Vec3 nextPosition() const;
     /// Length of the path still ahead, metres, along its corners to the destination; 0 without one.
     float remainingDistance() const;
@@ -64,10 +66,14 @@ private:
     friend class NavMesh;
 
     void JoinCrowd();
-    void JoinCrowdAt(Vec3 from);
+    /// Joins at the mesh point nearest `from`; `placeObject` puts the object there too.
+    void JoinCrowdAt(Vec3 from, bool placeObject = true);
+    /// Onto a new crowd (the old one grew) with its position, previous step's position and velocity.
+    void Rejoin(Vec3 position, Vec3 previous, Vec3 velocity);
     void LeaveCrowd();
-    void BeforeCrowdUpdate();
-    void AfterCrowdUpdate(float dt);
+    void FollowOutsideMove();
+    void BeforeCrowdStep();
+    void AfterAdvance(float dt, float between);
     void PushParameters();
     bool RequestTarget();
     NavMesh* Nav() const;
@@ -77,7 +83,8 @@ private:
     int m_index = -1;
     bool m_stopped = false;
     std::optional<Vec3> m_destination;
-    Vec3 m_written{0.0f}; ///< Position last written to the object, to notice outside moves.
+    Vec3 m_written{0.0f};  ///< Position last written to the object, to notice outside moves.
+    Vec3 m_previous{0.0f}; ///< Crowd position before the last step, where the object's blend starts.
 };
 
 } // namespace engine

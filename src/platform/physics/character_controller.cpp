@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -83,9 +84,14 @@ Vec3 CharacterController::Slide(Vec3 pos, Vec3 motion, uint32_t& flags) {
         }
         const Vec3 dir = remaining / dist;
         // Sweep a skin further than the move so surfaces within the skin are found and kept at that gap.
+        // A straight fall onto open floor needs no general sweep.
+        std::optional<PhysicsWorld::Sweep> flat;
+        if (remaining.x == 0.0f && remaining.z == 0.0f && remaining.y < 0.0f) {
+            flat = pw->FlatGround(pos, radius, 0.5f * height, dist + skinWidth, mask, *this);
+        }
         const btTransform from(upright, ToBt(pos));
         const btTransform to(upright, ToBt(pos + dir * (dist + skinWidth)));
-        const PhysicsWorld::Sweep hit = pw->SweepConvex(capsule, from, to, mask, *this);
+        const PhysicsWorld::Sweep hit = flat ? *flat : pw->SweepConvex(capsule, from, to, mask, *this);
         if (!hit.hit) {
             pos += remaining;
             break;

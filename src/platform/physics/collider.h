@@ -71,6 +71,10 @@ private:
     int m_indexLayer = 0; // the layer its query index entry is filed under
     bool m_syncedTrigger = false;
     bool m_moves = false;
+    bool m_broadphaseStale = false; // left its broadphase bounds since the broadphase last saw them
+    // The bounds the broadphase holds: its shape's grown by a margin, so small moves stay inside them.
+    Vec3 m_fatLo{0.0f};
+    Vec3 m_fatHi{0.0f};
     size_t m_index = 0; // position in the physics world's list
 };
 

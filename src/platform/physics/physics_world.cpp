@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world_bullet.h"
 #include "platform/physics/ray_shapes.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_overlap.h"
@@ -33,22 +34,24 @@ bool AnyMover(const GameObject& go) {
     return false;
 }
 
+// The bounds Bullet gives a collision object in the broadphase: the shape's, grown by the contact
+// threshold.
+void BroadphaseBounds(const btCollisionObject& object, btVector3& lo, btVector3& hi) {
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+}
+
+// How far a collider may move, units, before the broadphase must hear of it: a fighter's step is 0.07.
+// Broadphase pairs then start this much early, and the narrowphase tells what really touches.
+constexpr float kBroadphaseMargin = 0.2f;
+
 std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
     return std::minmax(a.serial(), b.serial());
 }
 
 } // namespace
-
-struct PhysicsWorld::Bullet {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    // Non-trigger colliders that do not move, alone, so that character sweeps do not wade through the
-    // hundreds of pickups and hit zones of the main world.
-    btDbvtBroadphase solidBroadphase;
-    btCollisionWorld solids{&dispatcher, &solidBroadphase, &config};
-};
 
 // Rejects, in the broadphase, every pair that could never be reported, so that fighters on the ground,
 // resting orbs and the static world cost nothing in the narrowphase.
@@ -68,6 +71,8 @@ private:
 PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
     : m_layers(def.layers), m_bt(std::make_unique<Bullet>()), m_filter(std::make_unique<PairFilter>(*this)) {
     m_bt->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
+    // Moved proxies are not collided against the trees one by one; the step finds all new pairs at once.
+    m_bt->broadphase.m_deferedcollide = true;
     // Colliders are brought up to date by SyncCollider; nothing else needs its bounds refreshed.
     m_bt->world.setForceUpdateAllAabbs(false);
 }
@@ -132,9 +137,16 @@ void PhysicsWorld::Add(Collider& c) {
 
 void PhysicsWorld::Insert(Collider& c) {
     m_bt->world.addCollisionObject(c.m_object.get());
-    const btBroadphaseProxy* proxy = c.m_object->getBroadphaseHandle();
+    btBroadphaseProxy* proxy = c.m_object->getBroadphaseHandle();
     c.m_indexLayer = c.m_syncedLayer;
     m_index.Insert(c, c.m_indexLayer, proxy->m_aabbMin, proxy->m_aabbMax);
+    btVector3 lo;
+    btVector3 hi;
+    BroadphaseBounds(*c.m_object, lo, hi);
+    const Vec3 margin(kBroadphaseMargin);
+    c.m_fatLo = FromBt(lo) - margin;
+    c.m_fatHi = FromBt(hi) + margin;
+    m_bt->broadphase.setAabb(proxy, ToBt(c.m_fatLo), ToBt(c.m_fatHi), &m_bt->dispatcher);
     if (!c.m_syncedTrigger && !c.m_moves) {
         c.m_solid = std::make_unique<btCollisionObject>();
         c.m_solid->setCollisionShape(c.m_shape.get());
@@ -145,6 +157,11 @@ void PhysicsWorld::Insert(Collider& c) {
 }
 
 void PhysicsWorld::Withdraw(Collider& c) {
+    if (c.m_broadphaseStale) {
+        // Insert gives the broadphase the current bounds.
+        std::erase(m_stale, &c);
+        c.m_broadphaseStale = false;
+    }
     m_bt->world.removeCollisionObject(c.m_object.get());
     m_index.Remove(c, c.m_indexLayer);
     if (c.m_solid) {
@@ -197,6 +214,7 @@ void PhysicsWorld::SceneUnloaded() {
 void PhysicsWorld::FixedStep(float dt) {
     Integrate(dt);
     SyncTransforms();
+    FlushBroadphase();
     std::vector<std::pair<Collider*, Collider*>> started;
     FindPairs(started);
     Deliver(started);
@@ -225,9 +243,22 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         c.m_syncedRotation = rotation;
         c.m_syncedCenter = c.center;
         c.m_object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position + rotation * c.center)));
-        m_bt->world.updateSingleAabb(c.m_object.get());
-        const btBroadphaseProxy* proxy = c.m_object->getBroadphaseHandle();
-        m_index.Update(c, c.m_indexLayer, proxy->m_aabbMin, proxy->m_aabbMax);
+        // Queries read the index at once; the broadphase only needs the bounds for the step's pairs.
+        btVector3 lo;
+        btVector3 hi;
+        BroadphaseBounds(*c.m_object, lo, hi);
+        m_index.Update(c, c.m_indexLayer, lo, hi);
+        const Vec3 exactLo = FromBt(lo);
+        const Vec3 exactHi = FromBt(hi);
+        if (glm::any(glm::lessThan(exactLo, c.m_fatLo)) || glm::any(glm::greaterThan(exactHi, c.m_fatHi))) {
+            const Vec3 margin(kBroadphaseMargin);
+            c.m_fatLo = exactLo - margin;
+            c.m_fatHi = exactHi + margin;
+            if (!c.m_broadphaseStale) {
+                c.m_broadphaseStale = true;
+                m_stale.push_back(&c);
+            }
+        }
         if (c.m_solid) {
             c.m_solid->setWorldTransform(c.m_object->getWorldTransform());
             m_bt->solids.updateSingleAabb(c.m_solid.get());
@@ -251,6 +282,15 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         Withdraw(c);
         Insert(c);
     }
+}
+
+void PhysicsWorld::FlushBroadphase() {
+    btBroadphaseInterface& broadphase = m_bt->broadphase;
+    for (Collider* c : m_stale) {
+        broadphase.setAabb(c->m_object->getBroadphaseHandle(), ToBt(c->m_fatLo), ToBt(c->m_fatHi), &m_bt->dispatcher);
+        c->m_broadphaseStale = false;
+    }
+    m_stale.clear();
 }
 
 void PhysicsWorld::RefreshMovers() {

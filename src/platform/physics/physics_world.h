@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -86,6 +87,9 @@ private:
     void Remove(Rigidbody& body);
 
     void SyncCollider(Collider& c);
+    /// Gives the broadphase the bounds of every collider moved since the last step, once each, and lets it
+    /// find the new pairs in one pass over its trees.
+    void FlushBroadphase();
     /// Puts the collider's objects into the Bullet worlds (the solid world too when it is solid) and takes
     /// them out again; both make the broadphases ask the pair filter afresh.
     void Insert(Collider& c);
@@ -102,6 +106,11 @@ private:
     /// `mask` other than `self`, ignoring surfaces the motion leaves or slides along.
     Sweep SweepConvex(const btConvexShape& shape, const btTransform& from, const btTransform& to, uint32_t mask,
                       const Collider& self) const;
+    /// A fall of an upright capsule (`centre`, `radius`, `halfHeight` from centre to tip) by `drop` units,
+    /// answered from the heights alone when at most one solid collider of `mask` lies near and it is a box
+    /// with a level top under the whole capsule; none when SweepConvex must decide.
+    std::optional<Sweep> FlatGround(Vec3 centre, float radius, float halfHeight, float drop, uint32_t mask,
+                                    const Collider& self) const;
 
     LayerMatrix m_layers;
     struct Bullet;
@@ -112,6 +121,8 @@ private:
     std::unordered_set<const Collider*> m_live;
     // Colliders whose object or a parent moves by simulation; rebuilt when membership or movers change.
     std::vector<Collider*> m_movers;
+    // Colliders whose bounds the query index has but the broadphase not yet, in the order they moved.
+    std::vector<Collider*> m_stale;
     bool m_moversStale = true;
     uint64_t m_seenHierarchy = 0;
     std::vector<Rigidbody*> m_bodies;
