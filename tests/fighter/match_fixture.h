@@ -59,7 +59,7 @@ protected:
             std::filesystem::create_directories(dir);
             engine::Profile::SetDirectory(dir.string());
             const game::SetupResult setup = game::RegisterGame();
-            EXPECT_TRUE(setup.ok) << setup.error;
+            EXPECT_TRUE(setup.ok) << ::testing::PrintToString(setup.errors);
             return setup.ok;
         }();
         ASSERT_TRUE(registered);

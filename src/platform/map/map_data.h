@@ -10,6 +10,10 @@
 
 namespace engine {
 
+/// Most fighters one match may hold (the `maxPlayer` setting): the navigation crowd's default capacity,
+/// so every fighter walks on the mesh.
+inline constexpr int kMaxRoster = 128;
+
 /// A box standing on the map: walls and cover block walking; fighters walk around them.
 struct MapObstacle {
     Vec3 center{0.0f};     ///< World position of the box centre, metres.

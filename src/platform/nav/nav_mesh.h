@@ -2,6 +2,7 @@
 
 #include "platform/core/frame.h"
 #include "platform/core/math.h"
+#include "platform/map/map_data.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,6 @@ class dtQueryFilter;
 
 namespace engine {
 
-struct MapData;
 class NavMeshAgent;
 
 /// Creation parameters of the navigation mesh and its crowd. Lengths in metres, angles in degrees.
@@ -27,7 +27,7 @@ struct NavMeshDef {
     float agentHeight = 2.0f; ///< Lowest ceiling an agent fits under.
     float agentClimb = 0.4f;  ///< Highest step an agent walks up.
     float agentMaxSlope = 45.0f;
-    int maxAgents = 128; ///< Crowd capacity; agents beyond it stay off the crowd with a log line.
+    int maxAgents = kMaxRoster; ///< Crowd capacity; agents beyond it stay off the crowd with a log line.
 };
 
 /// Outcome of a mesh build: `ok`, or a message naming the map and the step that failed.
