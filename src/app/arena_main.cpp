@@ -110,6 +110,12 @@ constexpr double kHeadlessSeconds = 60.0; ///< game seconds of the headless Aren
 constexpr double kBoardEvery = 5.0;       ///< game seconds between leaderboard prints
 
 int RunHeadless(const Options& options, const char* why) {
+    if (!options.screenshot.empty()) {
+        // Nothing is drawn headless, so the asked-for file could never be written.
+        std::fprintf(stderr, "arena: %s; no screenshot can be taken, so %s is not written\n", why,
+                     options.screenshot.c_str());
+        return 1;
+    }
     std::printf("arena: %s; running the Arena headless for %.0f seconds of game time, you on the autopilot\n", why,
                 kHeadlessSeconds);
     if (!RegisterGame()) {
