@@ -109,6 +109,32 @@ TEST_F(ArenaSimTest, DamagedOrMissingDataStopsValidationAndPlayWithOneLine) {
         << nowhere.output;
 }
 
+TEST_F(ArenaSimTest, AnInstalledProgramFindsTheDataBesideIt) {
+    // The layer `cmake --install` writes: bin/arena-sim and share/arena/data.
+    const auto root = Temp("installed");
+    std::filesystem::create_directories(root / "bin");
+    std::filesystem::create_directories(root / "share" / "arena");
+    // A hard link is the program under another path (the lookup goes by that path); a copy where none can be made.
+    std::error_code linked;
+    std::filesystem::create_hard_link(ARENA_SIM, root / "bin" / "arena-sim", linked);
+    if (linked) {
+        std::filesystem::copy_file(ARENA_SIM, root / "bin" / "arena-sim");
+    }
+    std::filesystem::copy(engine::FindDataDirectory().path, root / "share" / "arena" / "data",
+                          std::filesystem::copy_options::recursive);
+    const std::string command = (root / "bin" / "arena-sim").string() + " --validate-maps 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+        output.append(buffer, n);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_NE(output.find((root / "share" / "arena" / "data" / "terms.json").string() + ": ok"), std::string::npos)
+        << output;
+}
+
 TEST_F(ArenaSimTest, AnEventLogThatCannotBeWrittenFailsTheRun) {
     const SimRun run = RunSim("--mode arena --seconds 2 --quiet --log /dev/full");
     EXPECT_EQ(run.exitCode, 1) << run.output;
