@@ -18,14 +18,13 @@
 #include "platform/input/scripted_input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/profile.h"
+#include "platform/ui/popup.h"
 #include "ui/common_interface.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #if ARENA_HAS_WINDOW
@@ -39,7 +38,6 @@
 #include "platform/render/touch_controls_drawer.h"
 #include "platform/render/ui_tree_drawer.h"
 #include "platform/render/window.h"
-#include "platform/ui/popup.h"
 
 #include <SDL2/SDL.h>
 #include <imgui.h>

@@ -74,6 +74,10 @@ TEST(DataFiles, DamagedFilesAreRefusedWithOneLineNamingTheKeyAndTheRange) {
          "key 'settings.itemSpawnRate' must be a number from 0 to 3600"},
         {Kind::Map, Map("[40, 40]", R"(, "settings": {"maxPlayers": 6})"),
          "key 'settings.maxPlayers' is not a setting (one of maxPlayer,"},
+        {Kind::Map, Map("[40, 40]", R"(, "settings": {"maxPlayer": true})"),
+         "key 'settings.maxPlayer' must be a number from 1 to 128, got true"},
+        {Kind::Map, Map("[40, 40]", R"(, "settings": {"online": 2})"),
+         "key 'settings.online' must be true or false, got 2"},
         {Kind::Map, Map("[40, 40]", Boxes(2500, box)), "key 'obstacles' holds 2500 entries; at most 500"},
         {Kind::Map, Map("[40, 40]", Boxes(2, R"({"center": [0, 1, 0], "size": [40, 2, 30]})")),
          "key 'obstacles[1].size' brings the boxes' footprints to 2400 m2; together they may cover at most the "

@@ -116,26 +116,27 @@ const json& Array(const json& value, const std::string& key, size_t most) {
 
 // Every match-manager setting a map may override, with what it accepts. The roster is bounded by the
 // crowd's capacity, so every fighter walks on the navigation mesh.
+enum class SettingKind { Whole, Number, Flag };
 struct SettingRange {
     const char* name;
+    SettingKind kind;
     Range range;
-    bool whole;
 };
 const SettingRange kSettings[] = {
-    {"maxPlayer", {1.0, double(kMaxRoster)}, true},
-    {"fakePlayer", {0.0, 1000.0}, true},
-    {"maxItem", {0.0, 1000.0}, true},
-    {"maxEnergy", {0.0, 1000.0}, true},
-    {"itemWave", {1.0, 100.0}, true},
-    {"energyWave", {1.0, 100.0}, true},
-    {"itemSpawnRate", {0.0, 3600.0}, false},
-    {"energySpawnRate", {0.0, 3600.0}, false},
-    {"aiRange", {0.0, 1000.0}, false},
-    {"aiIdleRange", {0.0, 1000.0}, false},
-    {"matchTime", {1.0, 3600.0}, true},
-    {"isSurvival", {0.0, 1.0}, true},
-    {"isTutorial", {0.0, 1.0}, true},
-    {"online", {0.0, 1.0}, true},
+    {"maxPlayer", SettingKind::Whole, {1.0, double(kMaxRoster)}},
+    {"fakePlayer", SettingKind::Whole, {0.0, 1000.0}},
+    {"maxItem", SettingKind::Whole, {0.0, 1000.0}},
+    {"maxEnergy", SettingKind::Whole, {0.0, 1000.0}},
+    {"itemWave", SettingKind::Whole, {1.0, 100.0}},
+    {"energyWave", SettingKind::Whole, {1.0, 100.0}},
+    {"itemSpawnRate", SettingKind::Number, {0.0, 3600.0}},
+    {"energySpawnRate", SettingKind::Number, {0.0, 3600.0}},
+    {"aiRange", SettingKind::Number, {0.0, 1000.0}},
+    {"aiIdleRange", SettingKind::Number, {0.0, 1000.0}},
+    {"matchTime", SettingKind::Whole, {1.0, 3600.0}},
+    {"isSurvival", SettingKind::Flag, {0.0, 1.0}},
+    {"isTutorial", SettingKind::Flag, {0.0, 1.0}},
+    {"online", SettingKind::Flag, {0.0, 1.0}},
 };
 
 std::string SettingNames() {
@@ -152,11 +153,17 @@ double Setting(const std::string& name, const json& value) {
         if (name != s.name) {
             continue;
         }
-        if (value.is_boolean()) {
-            return value.get<bool>() ? 1.0 : 0.0;
+        if (s.kind == SettingKind::Flag) {
+            if (value.is_boolean()) {
+                return value.get<bool>() ? 1.0 : 0.0;
+            }
+            if (value != 0 && value != 1) {
+                Fail(key, "must be true or false, got " + Shown(value));
+            }
+            return value.get<double>();
         }
         const double v = Number(value, key, s.range);
-        if (s.whole && v != std::floor(v)) {
+        if (s.kind == SettingKind::Whole && v != std::floor(v)) {
             Fail(key, "must be a whole number " + s.range.Text() + ", got " + Range::Short(v));
         }
         return v;
