@@ -26,6 +26,10 @@ TEST(ArenaOptionsTest, EveryFlagIsReadAndTheDefaultsRunUntilTheWindowCloses) {
     EXPECT_EQ(p.options.quality, 4);
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.profile, "/tmp/p");
+
+    const ArenaParse twice = ParseArenaOptions({"--quality", "1", "--quality", "3"});
+    ASSERT_TRUE(twice.ok) << twice.error;
+    EXPECT_EQ(twice.options.quality, 3) << "the last of a repeated flag wins";
 }
 
 TEST(ArenaOptionsTest, BadFlagsAreRefusedNamingTheFlagAndWhatIsAccepted) {

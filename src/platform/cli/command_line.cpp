@@ -33,7 +33,8 @@ std::string Short(double v) {
 CLI::Option* AddReader(CLI::App& app, const std::string& name, const std::string& help, const std::string& typeName,
                        std::function<void(const std::string&)> read) {
     CLI::Option* option = app.add_option_function<std::string>(name, std::move(read), help);
-    option->type_name(typeName);
+    // A flag given twice keeps its last value, as a shell alias followed by an override expects.
+    option->type_name(typeName)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     return option;
 }
 
@@ -123,7 +124,8 @@ Parsed Parse(CLI::App& app, const std::vector<std::string>& args, const std::str
     } catch (const CLI::ArgumentMismatch& e) {
         // CLI11 says "--mode: 1 required arena|survival missing"; name the flag plainly.
         const std::string what = e.what();
-        parsed.error = what.substr(0, what.find(':')) + " needs a value; usage: " + usage;
+        const bool missing = what.find("missing") != std::string::npos;
+        parsed.error = (missing ? what.substr(0, what.find(':')) + " needs a value" : what) + "; usage: " + usage;
         return parsed;
     } catch (const CLI::ParseError& e) {
         std::string what = e.what();
