@@ -96,7 +96,7 @@ TEST(DataFiles, DamagedFilesAreRefusedWithOneLineNamingTheKeyAndTheRange) {
         {Kind::Map, Nested(100000), "bad.json: arrays and objects nested deeper than 64 levels at byte 64"},
         {Kind::Terms, Nested(100000), "terms file bad.json: arrays and objects nested deeper than 64 levels"},
         {Kind::Controller, Nested(100000), "bad.json: arrays and objects nested deeper than 64 levels"},
-        {Kind::Layers, Nested(100000), "bad.json: arrays and objects nested deeper than 64 levels"},
+        {Kind::Layers, Nested(100000), "bad.json is not valid JSON: arrays and objects nested deeper than 64 levels"},
         {Kind::Terms, R"({"languages": ["English"], "terms": {"x": {"English": 1e400}}})",
          "key 'English' holds a number too large for a double"},
         {Kind::Controller, "[1, 2]", "Animator controller bad.json: the root must be an object, got array"},

@@ -184,7 +184,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
     };
     const JsonRead read = ParseJson(text, std::string(source));
     if (!read.ok()) {
-        return refuse("is not valid JSON (" + read.error + "); no controller");
+        return refuse(read.reason + "; no controller");
     }
     const json& root = read.doc;
     if (!root.is_object()) {

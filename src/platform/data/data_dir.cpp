@@ -18,7 +18,11 @@ DataDirectory Search() {
     const auto tryDir = [&result](const fs::path& dir) {
         result.tried.push_back(dir.string());
         if (HoldsData(dir)) {
-            result.path = dir.lexically_normal().string();
+            fs::path normal = dir.lexically_normal();
+            if (!normal.has_filename() && normal != normal.root_path()) {
+                normal = normal.parent_path(); // "data/" names the same folder as "data"
+            }
+            result.path = normal.string();
             return true;
         }
         return false;

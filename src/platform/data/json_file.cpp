@@ -1,8 +1,5 @@
 #include "platform/data/json_file.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace engine {
 namespace {
 
@@ -37,9 +34,9 @@ bool WithinDepth(std::string_view text, size_t& offset) {
 JsonRead ParseJson(std::string_view text, const std::string& file) {
     JsonRead read;
     if (size_t offset = 0; !WithinDepth(text, offset)) {
-        read.error = file + ": arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
-                     " levels at byte " + std::to_string(offset) + "; at most " + std::to_string(kMaxJsonDepth) +
-                     " are accepted";
+        read.reason = "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " +
+                      std::to_string(offset) + "; at most " + std::to_string(kMaxJsonDepth) + " are accepted";
+        read.error = file + ": " + read.reason;
         return read;
     }
     // The last key read names the place of a number that does not fit, which nlohmann gives no position for.
@@ -59,19 +56,6 @@ JsonRead ParseJson(std::string_view text, const std::string& file) {
         read.error = file + ": malformed JSON: " + e.what();
     }
     return read;
-}
-
-JsonRead ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {{}, path + ": cannot be opened"};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return {{}, path + ": cannot be read"};
-    }
-    return ParseJson(text.str(), path);
 }
 
 } // namespace engine

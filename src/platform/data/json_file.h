@@ -14,15 +14,13 @@ inline constexpr int kMaxJsonDepth = 64;
 /// A parsed data file, or the one line that says why it was refused ("<file>: ...").
 struct JsonRead {
     nlohmann::json doc;
-    std::string error;
+    std::string error;  ///< "<file>: <reason>"; empty when the text parsed
+    std::string reason; ///< the refusal without the file, for loaders that name the file their own way
     bool ok() const { return error.empty(); }
 };
 
 /// Parses JSON text. Refuses, never throws on: syntax errors, numbers a double cannot hold (`1e400`) and
 /// nesting deeper than kMaxJsonDepth. `file` only names the text in the message.
 JsonRead ParseJson(std::string_view text, const std::string& file);
-
-/// Reads and parses a data file; a file that cannot be opened or read is refused the same way.
-JsonRead ReadJsonFile(const std::string& path);
 
 } // namespace engine

@@ -112,7 +112,7 @@ bool LayerMatrix::LoadFile(const std::string& path, LayerMatrix& out, std::strin
 bool LayerMatrix::Parse(const std::string& text, const std::string& source, LayerMatrix& out, std::string* error) {
     const JsonRead read = ParseJson(text, source);
     if (!read.ok()) {
-        return Refuse(source + " is not valid JSON (" + read.error + ")", error);
+        return Refuse(source + " is not valid JSON: " + read.reason, error);
     }
     const nlohmann::json& doc = read.doc;
     if (!doc.is_object() || !doc.contains("touch") || !doc["touch"].is_object()) {
