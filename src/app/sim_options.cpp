@@ -69,7 +69,7 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
     o.mode = mode == "survival" ? SimMode::Survival : SimMode::Arena;
     o.player = player == "idle" ? SimPlayer::Idle : SimPlayer::Auto;
     o.ad = ad == "skipped" ? SimAd::Skipped : ad == "failed" ? SimAd::Failed : SimAd::Finished;
-    if (runFlags[3]->count() > 0) {
+    if (app.get_option("--bots")->count() > 0) {
         o.bots = int(bots);
     }
     result.ok = true;
