@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -93,5 +95,41 @@ BENCHMARK_CAPTURE(BM_BuildMesh, Arena, "_Scene1")->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_BuildMesh, Survival, "_Scene2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildMesh, Online, "_OnlineScene")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildMesh, Menu, "Menu")->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of the process so far (VmHWM), in MB; 0 when unreadable.
+double PeakRssMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// The costliest map a data file may describe: the largest ground, the boxes' footprints adding up to the
+// whole ground, each box as tall as allowed and at a different height, so the grid is as deep as it gets.
+void BM_BuildLargestAllowedMap(benchmark::State& state) {
+    std::string boxes;
+    for (int i = 0; i < 100; ++i) {
+        const int x = -95 + (i % 10) * 20, z = -95 + (i / 10) * 20, y = i % 20 - 10;
+        boxes += std::string(i ? "," : "") + "{\"center\": [" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                 std::to_string(z) + "], \"size\": [20, 10, 20], \"yaw\": " + std::to_string(i * 7 % 90) + "}";
+    }
+    const MapLoadResult loaded = ParseMapData(
+        R"({"scene": "Largest", "ground": {"size": [200, 200]}, "obstacles": [)" + boxes + "]}", "largest.json");
+    if (!loaded.ok()) {
+        state.SkipWithError(loaded.error.c_str());
+        return;
+    }
+    NavMesh nav;
+    for (auto _ : state) {
+        nav.Build(*loaded.map);
+    }
+    state.counters["polys"] = nav.polyCount();
+    state.counters["peak_rss_mb"] = PeakRssMb();
+}
+BENCHMARK(BM_BuildLargestAllowedMap)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The game in a window: an Arena or Survival match with its HUD, sound and the player's controls. Without a
 // display it plays a short Arena match headless and prints the leaderboard as it goes.
 
+#include "app/arena_options.h"
 #include "app/game_setup.h"
 #include "bots/autopilot.h"
 #include "bots/revive_chooser.h"
@@ -9,25 +10,26 @@
 #include "match/game_manager.h"
 #include "match/player_info.h"
 #include "platform/camera/quality_settings.h"
+#include "platform/cli/command_line.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
+#include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/profile.h"
+#include "platform/ui/popup.h"
+#include "ui/common_interface.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #if ARENA_HAS_WINDOW
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
-#include "platform/input/input_system.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/render_system.h"
@@ -36,8 +38,6 @@
 #include "platform/render/touch_controls_drawer.h"
 #include "platform/render/ui_tree_drawer.h"
 #include "platform/render/window.h"
-#include "platform/ui/popup.h"
-#include "ui/common_interface.h"
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
@@ -45,42 +45,15 @@
 
 namespace {
 
-struct Options {
-    double exitAfter = -1.0; ///< wall seconds; negative: run until the window closes
-    std::string screenshot;
-    std::string mode = "arena";
-    int quality = -1; ///< negative: the default level
-    bool headless = false;
-    std::string profile; ///< profile directory; empty: the default one
-};
+using Options = app::ArenaOptions;
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--exit-after" && hasValue) {
-            options.exitAfter = std::atof(argv[++i]);
-        } else if (arg == "--screenshot" && hasValue) {
-            options.screenshot = argv[++i];
-        } else if (arg == "--quality" && hasValue) {
-            options.quality = std::atoi(argv[++i]);
-        } else if (arg == "--mode" && hasValue) {
-            options.mode = argv[++i];
-            if (options.mode != "arena" && options.mode != "survival") {
-                std::fprintf(stderr, "arena: unknown mode '%s' (arena or survival)\n", options.mode.c_str());
-                return false;
-            }
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--profile" && hasValue) {
-            options.profile = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] "
-                                 "[--quality 0-4] [--headless] [--profile DIR]\n");
-            return false;
-        }
+// The game's data and templates; every refused data file is one line.
+bool RegisterGame() {
+    const game::SetupResult setup = game::RegisterGame();
+    for (const std::string& line : setup.errors) {
+        std::fprintf(stderr, "arena: %s\n", line.c_str());
     }
-    return true;
+    return setup.ok;
 }
 
 // Everything a match needs before its scene loads, in the order the game's own start does it.
@@ -135,11 +108,15 @@ constexpr double kHeadlessSeconds = 60.0; ///< game seconds of the headless Aren
 constexpr double kBoardEvery = 5.0;       ///< game seconds between leaderboard prints
 
 int RunHeadless(const Options& options, const char* why) {
+    if (!options.screenshot.empty()) {
+        // Nothing is drawn headless, so the asked-for file could never be written.
+        std::fprintf(stderr, "arena: %s; no screenshot can be taken, so %s is not written\n", why,
+                     options.screenshot.c_str());
+        return 1;
+    }
     std::printf("arena: %s; running the Arena headless for %.0f seconds of game time, you on the autopilot\n", why,
                 kHeadlessSeconds);
-    const game::SetupResult setup = game::RegisterGame();
-    if (!setup.ok) {
-        std::fprintf(stderr, "arena: %s\n", setup.error.c_str());
+    if (!RegisterGame()) {
         return 1;
     }
     engine::World world;
@@ -207,9 +184,7 @@ int RunWindowed(const Options& options) {
     if (!window) {
         return RunHeadless(options, ("no display (" + error + ")").c_str());
     }
-    const game::SetupResult setup = game::RegisterGame();
-    if (!setup.ok) {
-        std::fprintf(stderr, "arena: %s\n", setup.error.c_str());
+    if (!RegisterGame()) {
         return 1;
     }
     World world;
@@ -288,10 +263,16 @@ int RunWindowed(const Options& options) {
 #endif
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        return 2;
+    const app::ArenaParse parse = app::ParseArenaOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parse.help.empty()) {
+        std::fputs(parse.help.c_str(), stdout);
+        return 0;
     }
+    if (!parse.ok) {
+        std::fprintf(stderr, "arena: %s\n", parse.error.c_str());
+        return engine::cli::kUsageExitCode;
+    }
+    const Options& options = parse.options;
     if (options.headless) {
         return RunHeadless(options, "headless run asked for");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -10,7 +11,7 @@ namespace game {
 
 struct SetupResult {
     bool ok = true;
-    std::string error; ///< names the file and what is wrong
+    std::vector<std::string> errors; ///< one line per refused data file, naming the file and what is wrong
 };
 
 /// Loads the data files (physics layers, localization terms, animation controllers) and registers every

@@ -1,4 +1,5 @@
 // arena-sim: plays the real match scenes with no window, as fast as the machine allows, and reports.
+#include "app/game_data.h"
 #include "app/game_setup.h"
 #include "app/match_scenes.h"
 #include "app/sim_options.h"
@@ -17,8 +18,6 @@
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
-#include "platform/map/map_data.h"
-#include "platform/map/map_validation.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/advertising.h"
 
@@ -40,12 +39,14 @@ void ApplyRosterSize(match::GameManager& gm) {
     gm.maxPlayer = g_rosterBots + 1;
 }
 
-int ValidateMaps() {
-    const engine::MapsValidation result = engine::ValidateAllMaps(engine::MapsDirectory());
-    for (const std::string& line : result.lines) {
+// Every file play needs, checked by the loaders play uses.
+int ValidateData() {
+    engine::LayerMatrix layers;
+    const game::DataReport report = game::LoadGameData(layers);
+    for (const std::string& line : report.lines) {
         std::printf("%s\n", line.c_str());
     }
-    return result.ok ? 0 : 1;
+    return report.ok ? 0 : 1;
 }
 
 // The hero's name as resources know it ("Model 3"), from the model object the match manager made.
@@ -109,6 +110,10 @@ bool CanWriteDirectory(const std::string& dir) {
 
 int main(int argc, char** argv) {
     const app::SimParse parse = app::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parse.help.empty()) {
+        std::fputs(parse.help.c_str(), stdout);
+        return 0;
+    }
     if (!parse.ok) {
         std::fprintf(stderr, "arena-sim: %s\n", parse.error.c_str());
         return app::kUsageExitCode;
@@ -118,7 +123,7 @@ int main(int argc, char** argv) {
         engine::Log::SetQuiet(true);
     }
     if (options.validateMaps) {
-        return ValidateMaps();
+        return ValidateData();
     }
 
     std::string profile = options.profileDir;
@@ -142,7 +147,9 @@ int main(int argc, char** argv) {
 
     const game::SetupResult setup = game::RegisterGame();
     if (!setup.ok) {
-        std::fprintf(stderr, "arena-sim: %s\n", setup.error.c_str());
+        for (const std::string& line : setup.errors) {
+            std::fprintf(stderr, "arena-sim: %s\n", line.c_str());
+        }
         return 1;
     }
 
@@ -215,7 +222,8 @@ int main(int argc, char** argv) {
         }
     }
     engine::EventLog::SetObserver(nullptr);
-    engine::EventLog::Close();
+    std::string logError;
+    const bool logWritten = engine::EventLog::Close(&logError);
     result.peakRssMb = app::PeakRssMb().value_or(-1.0);
 
     if (!options.quiet) {
@@ -224,10 +232,18 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%s\n", app::SummaryJson(result).dump().c_str());
-    std::fflush(stdout);
+    const bool summaryWritten = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (!temporaryProfile.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(temporaryProfile, ignored);
+    }
+    if (!logWritten) {
+        std::fprintf(stderr, "arena-sim: %s\n", logError.c_str());
+        return 1;
+    }
+    if (!summaryWritten) {
+        std::fprintf(stderr, "arena-sim: the summary could not be written to standard output\n");
+        return 1;
     }
     return 0;
 }

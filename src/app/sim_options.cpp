@@ -1,26 +1,9 @@
 #include "app/sim_options.h"
 
-#include <charconv>
-#include <cmath>
-#include <string_view>
+#include "platform/cli/command_line.h"
+#include "platform/map/map_data.h"
 
 namespace app {
-namespace {
-
-template <class T> bool ParseNumber(std::string_view text, T& out) {
-    if (text.empty()) {
-        return false;
-    }
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
-std::string Refuse(std::string_view what) {
-    return std::string(what) + "; usage: " + SimUsage();
-}
-
-} // namespace
 
 std::string SimUsage() {
     return "arena-sim --mode arena|survival [--seed N] [--seconds S] [--bots N] [--player idle|auto] "
@@ -48,93 +31,46 @@ const char* ToString(SimAd ad) {
 }
 
 SimParse ParseSimOptions(const std::vector<std::string>& args) {
+    namespace cli = engine::cli;
     SimParse result;
     SimOptions& o = result.options;
-    bool sawRunFlag = false;
+    std::string mode = "arena", player = "auto", ad = "finished";
+    int64_t bots = 0;
 
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (flag == "--validate-maps") {
-            o.validateMaps = true;
-            continue;
-        }
-        if (flag == "--quiet") {
-            o.quiet = true;
-            continue;
-        }
-        const bool takesValue = flag == "--mode" || flag == "--seed" || flag == "--seconds" || flag == "--bots" ||
-                                flag == "--player" || flag == "--ad" || flag == "--profile" || flag == "--log";
-        if (!takesValue) {
-            result.error = Refuse("unknown argument '" + flag + "'");
-            return result;
-        }
-        if (i + 1 >= args.size()) {
-            result.error = Refuse(flag + " needs a value");
-            return result;
-        }
-        const std::string& value = args[++i];
-        sawRunFlag = true;
+    CLI::App app("Plays the match scenes headless, faster than real time, and prints a JSON summary.", "arena-sim");
+    app.add_flag("--validate-maps", o.validateMaps, "check every data file the game needs and exit");
+    app.add_flag("--quiet", o.quiet, "print only the summary's JSON line");
+    const std::vector<CLI::Option*> runFlags = {
+        cli::AddChoice(app, "--mode", mode, {"arena", "survival"}, "the match scene to play"),
+        cli::AddWhole(app, "--seed", o.seed, "seed of the match's random numbers"),
+        cli::AddNumber(app, "--seconds", o.seconds, 0.0, 1e9, true, "game seconds to run at most"),
+        // The player fills the last place of the roster.
+        cli::AddWhole(app, "--bots", bots, 0, engine::kMaxRoster - 1, "bots in the roster besides the player"),
+        cli::AddChoice(app, "--player", player, {"idle", "auto"}, "who plays the local fighter"),
+        cli::AddChoice(app, "--ad", ad, {"finished", "skipped", "failed"}, "how every advert ends"),
+        cli::AddPath(app, "--profile", o.profileDir, "profile directory (default: a temporary one)"),
+        cli::AddPath(app, "--log", o.logFile, "write the match event log (JSON lines) to this file"),
+    };
 
-        if (flag == "--mode") {
-            if (value == "arena") {
-                o.mode = SimMode::Arena;
-            } else if (value == "survival") {
-                o.mode = SimMode::Survival;
-            } else {
-                result.error = Refuse("--mode '" + value + "' is not one of arena, survival");
-                return result;
-            }
-        } else if (flag == "--seed") {
-            if (!ParseNumber(value, o.seed)) {
-                result.error = Refuse("--seed '" + value + "' is not a whole number from 0 to 18446744073709551615");
-                return result;
-            }
-        } else if (flag == "--seconds") {
-            double seconds = 0.0;
-            if (!ParseNumber(value, seconds) || !std::isfinite(seconds) || seconds <= 0.0) {
-                result.error = Refuse("--seconds '" + value + "' is not a number of seconds above 0");
-                return result;
-            }
-            o.seconds = seconds;
-        } else if (flag == "--bots") {
-            int bots = 0;
-            if (!ParseNumber(value, bots) || bots < 0 || bots > 1000) {
-                result.error = Refuse("--bots '" + value + "' is not a whole number from 0 to 1000");
-                return result;
-            }
-            o.bots = bots;
-        } else if (flag == "--player") {
-            if (value == "idle") {
-                o.player = SimPlayer::Idle;
-            } else if (value == "auto") {
-                o.player = SimPlayer::Auto;
-            } else {
-                result.error = Refuse("--player '" + value + "' is not one of idle, auto");
-                return result;
-            }
-        } else if (flag == "--ad") {
-            if (value == "finished") {
-                o.ad = SimAd::Finished;
-            } else if (value == "skipped") {
-                o.ad = SimAd::Skipped;
-            } else if (value == "failed") {
-                o.ad = SimAd::Failed;
-            } else {
-                result.error = Refuse("--ad '" + value + "' is not one of finished, skipped, failed");
-                return result;
-            }
-        } else if (flag == "--profile" || flag == "--log") {
-            if (value.empty()) {
-                result.error = Refuse(flag + " needs a path");
-                return result;
-            }
-            (flag == "--profile" ? o.profileDir : o.logFile) = value;
-        }
-    }
-
-    if (o.validateMaps && sawRunFlag) {
-        result.error = Refuse("--validate-maps takes no other options");
+    const cli::Parsed parsed = cli::Parse(app, args, SimUsage());
+    result.help = parsed.help;
+    if (!parsed.ok) {
+        result.error = parsed.error;
         return result;
+    }
+    bool sawRunFlag = false;
+    for (const CLI::Option* flag : runFlags) {
+        sawRunFlag = sawRunFlag || flag->count() > 0;
+    }
+    if (o.validateMaps && sawRunFlag) {
+        result.error = "--validate-maps takes no other options; usage: " + SimUsage();
+        return result;
+    }
+    o.mode = mode == "survival" ? SimMode::Survival : SimMode::Arena;
+    o.player = player == "idle" ? SimPlayer::Idle : SimPlayer::Auto;
+    o.ad = ad == "skipped" ? SimAd::Skipped : ad == "failed" ? SimAd::Failed : SimAd::Finished;
+    if (app.get_option("--bots")->count() > 0) {
+        o.bots = int(bots);
     }
     result.ok = true;
     return result;

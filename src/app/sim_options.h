@@ -28,17 +28,19 @@ struct SimOptions {
     bool quiet = false;     ///< only the summary's JSON line, no progress bar, no diagnostics
 };
 
-/// Outcome of parsing: the options, or the one line that says what was wrong and what is accepted.
+/// Outcome of parsing: the options, the help text when --help was asked for, or the one line that says
+/// what was wrong and what is accepted.
 struct SimParse {
     bool ok = false;
     SimOptions options;
+    std::string help;
     std::string error;
 };
 
 /// Exit code of a refused command line.
 inline constexpr int kUsageExitCode = 2;
 
-/// Parses the arguments after the program name. Never throws; a bad line leaves `ok` false.
+/// Parses the arguments after the program name. Never throws; a bad line or --help leaves `ok` false.
 SimParse ParseSimOptions(const std::vector<std::string>& args);
 
 /// The usage line printed with every refusal.

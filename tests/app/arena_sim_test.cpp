@@ -1,9 +1,11 @@
 #include "app/sim_run.h"
+#include "platform/data/data_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -65,6 +67,80 @@ TEST_F(ArenaSimTest, ShippedMapsValidate) {
     const SimRun run = RunSim("--validate-maps");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("_Scene1"), std::string::npos) << run.output;
+}
+
+// Runs with ARENA_DATA_DIR pointing at `dir` (the child inherits it).
+SimRun RunSimOnData(const std::filesystem::path& dir, const std::string& args) {
+    ::setenv("ARENA_DATA_DIR", dir.c_str(), 1);
+    SimRun run = RunSim(args);
+    ::unsetenv("ARENA_DATA_DIR");
+    return run;
+}
+
+TEST_F(ArenaSimTest, DamagedOrMissingDataStopsValidationAndPlayWithOneLine) {
+    const auto data = Temp("data");
+    std::filesystem::copy(engine::FindDataDirectory().path, data, std::filesystem::copy_options::recursive);
+    const SimRun good = RunSimOnData(data, "--validate-maps");
+    EXPECT_EQ(good.exitCode, 0) << good.output;
+    EXPECT_NE(good.output.find("/terms.json: ok"), std::string::npos) << "every file play needs is checked";
+    EXPECT_NE(good.output.find("/animators/menu_female.json: ok"), std::string::npos) << good.output;
+
+    std::filesystem::remove(data / "maps" / "_Scene2.json");
+    {
+        std::ifstream in(data / "maps" / "_Scene1.json");
+        std::string map((std::istreambuf_iterator<char>(in)), {});
+        map.replace(map.find("\"maxPlayer\": 6"), 14, "\"maxPlayer\": 0");
+        std::ofstream(data / "maps" / "_Scene1.json") << map;
+    }
+    const std::string missing = "_Scene2.json: required map is missing";
+    const std::string roster = "_Scene1.json: key 'settings.maxPlayer' must be a number from 1 to 256, got 0";
+    for (const char* args : {"--validate-maps", "--mode arena --seconds 1 --quiet"}) {
+        SCOPED_TRACE(args);
+        const SimRun run = RunSimOnData(data, args);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(missing), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(roster), std::string::npos) << run.output;
+    }
+
+    const SimRun nowhere = RunSimOnData(data / "nothing", "--validate-maps");
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_NE(nowhere.output.find("data folder not found (no terms.json); tried " + (data / "nothing").string()),
+              std::string::npos)
+        << nowhere.output;
+}
+
+TEST_F(ArenaSimTest, AnInstalledProgramFindsTheDataBesideIt) {
+    // The layer `cmake --install` writes: bin/arena-sim and share/arena/data.
+    const auto root = Temp("installed");
+    std::filesystem::create_directories(root / "bin");
+    std::filesystem::create_directories(root / "share" / "arena");
+    // A hard link is the program under another path (the lookup goes by that path); a copy where none can be made.
+    std::error_code linked;
+    std::filesystem::create_hard_link(ARENA_SIM, root / "bin" / "arena-sim", linked);
+    if (linked) {
+        std::filesystem::copy_file(ARENA_SIM, root / "bin" / "arena-sim");
+    }
+    std::filesystem::copy(engine::FindDataDirectory().path, root / "share" / "arena" / "data",
+                          std::filesystem::copy_options::recursive);
+    const std::string command = (root / "bin" / "arena-sim").string() + " --validate-maps 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+        output.append(buffer, n);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_NE(output.find((root / "share" / "arena" / "data" / "terms.json").string() + ": ok"), std::string::npos)
+        << output;
+}
+
+TEST_F(ArenaSimTest, AnEventLogThatCannotBeWrittenFailsTheRun) {
+    const SimRun run = RunSim("--mode arena --seconds 2 --quiet --log /dev/full");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("arena-sim: event log incomplete: lines lost writing /dev/full: No space left on device"),
+              std::string::npos)
+        << run.output;
 }
 
 // One seeded Arena match with the autopilot, checked against the rules through its event log.

@@ -64,11 +64,14 @@ TEST(SimOptionsTest, BadLinesAreRefusedWithWhatIsAccepted) {
         {{"--seed", "-1"}, "--seed '-1' is not a whole number"},
         {{"--seed", "12abc"}, "--seed '12abc' is not a whole number"},
         {{"--seed", "99999999999999999999"}, "--seed '99999999999999999999'"},
-        {{"--seconds", "0"}, "--seconds '0' is not a number of seconds above 0"},
+        {{"--seconds", "0"}, "--seconds '0' is not a number above 0"},
+        {{"--seconds", "3x"}, "--seconds '3x'"},
+        {{"--seconds", "inf"}, "--seconds 'inf'"},
         {{"--seconds", "nan"}, "--seconds 'nan'"},
         {{"--seconds", "1e999"}, "--seconds '1e999'"},
         {{"--seconds", ""}, "--seconds ''"},
-        {{"--bots", "-3"}, "--bots '-3' is not a whole number from 0 to 1000"},
+        {{"--bots", "-3"}, "--bots '-3' is not a whole number from 0 to 255"},
+        {{"--bots", "256"}, "--bots '256' is not a whole number from 0 to 255"},
         {{"--bots", "2.5"}, "--bots '2.5'"},
         {{"--player", "human"}, "--player 'human' is not one of idle, auto"},
         {{"--ad", "watched"}, "--ad 'watched' is not one of finished, skipped, failed"},
@@ -84,6 +87,16 @@ TEST(SimOptionsTest, BadLinesAreRefusedWithWhatIsAccepted) {
         EXPECT_EQ(p.error.find('\n'), std::string::npos) << "a refusal is one line";
     }
     EXPECT_EQ(kUsageExitCode, 2);
+}
+
+TEST(SimOptionsTest, HelpListsEveryFlagAndRunsNothing) {
+    const SimParse p = ParseSimOptions({"--help"});
+    EXPECT_FALSE(p.ok);
+    EXPECT_TRUE(p.error.empty()) << p.error;
+    for (const char* flag : {"--mode", "--seed", "--seconds", "--bots", "--player", "--ad", "--profile", "--log",
+                             "--quiet", "--validate-maps"}) {
+        EXPECT_NE(p.help.find(flag), std::string::npos) << flag;
+    }
 }
 
 } // namespace

@@ -47,12 +47,12 @@ TEST(MapData, BadFilesNameTheFileAndTheFault) {
         {R"({"scene": "x"})", "bad.json: key 'ground' is missing"},
         {R"({"scene": "x", "ground": {"size": [10]}})", "key 'ground.size' must be an array of 2 numbers"},
         {R"({"scene": "x", "ground": {"size": [10, 10]}, "obstacles": [{"center": [0, 0, 0], "size": [1, 0, 1]}]})",
-         "key 'obstacles[0].size' must be positive"},
+         "key 'obstacles[0].size[1]' must be a number above 0"},
         {R"({"scene": "x", "ground": {"size": [10, 10]}, "obstacles": [{"center": [0, 0, "a"], "size": [1, 1, 1]}]})",
          "key 'obstacles[0].center[2]' must be a number"},
         {R"({"scene": "x", "ground": {"size": [10, 10]}, "spawnArea": {}})", "key 'spawnArea.points' is missing"},
         {R"({"scene": "x", "ground": {"size": [10, 10]}, "settings": {"maxPlayer": "six"}})",
-         "key 'settings.maxPlayer' must be a number or a bool"},
+         "key 'settings.maxPlayer' must be a number from 1 to 256, got \"six\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

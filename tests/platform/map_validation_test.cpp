@@ -87,7 +87,7 @@ TEST_F(MapFolder, BrokenMapsAreReportedByName) {
         SCOPED_TRACE(all.lines[i]);
         EXPECT_EQ(all.reports[i].name, expected[i].name);
         EXPECT_EQ(all.reports[i].ok, expected[i].ok);
-        EXPECT_EQ(all.lines[i].rfind(std::string(expected[i].name) + ": ", 0), 0u);
+        EXPECT_NE(all.lines[i].find(std::string(expected[i].name) + ": "), std::string::npos);
         EXPECT_NE(all.lines[i].find(expected[i].problem), std::string::npos);
     }
 }

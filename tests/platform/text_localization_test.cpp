@@ -90,7 +90,8 @@ TEST_F(LocalizationTest, BadTermsFilesNameTheFileAndFaultAndKeepTheOldTerms) {
         const char* fault;
     };
     const Case cases[] = {
-        {"{not json", "not a JSON object"},
+        {"{not json", "malformed JSON"},
+        {"[1, 2]", "not a JSON object"},
         {R"j({"terms": {}})j", "languages"},
         {R"j({"languages": ["Chinese (Simplified)", "English"], "terms": {}})j", "first language"},
         {R"j({"languages": ["English"]})j", "\"terms\""},

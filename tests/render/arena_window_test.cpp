@@ -123,6 +123,49 @@ bool Reddish(Rgb c) {
     return c.r > c.g + 60 && c.r > c.b + 60;
 }
 
+// A profile of the test's own, so the match never touches the person's records.
+fs::path ProfileDir() {
+    return fs::temp_directory_path() / ("arena_profile_" + std::to_string(getpid()));
+}
+
+// Runs the game with `args` under `display` (empty: none) and keeps what it printed. In sanitized builds the
+// GL driver, loaded and unloaded at run time, leaves allocations no stack can name; the game's own memory is
+// leak-checked by the headless runs.
+int RunArena(const std::string& display, const std::string& args, std::string& output) {
+    fs::create_directories(ProfileDir());
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 ARENA_PROFILE_DIR=" + ProfileDir().string() +
+                                (display.empty() ? " DISPLAY= " : " DISPLAY=" + display) + " LIBGL_ALWAYS_SOFTWARE=1 " +
+                                ARENA_BINARY + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return -1;
+    }
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) {
+        output += buffer;
+    }
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ArenaWindow, AScreenshotThatCannotBeWrittenFailsTheRunNamingTheFile) {
+    std::string headless;
+    EXPECT_EQ(RunArena("", "--headless --screenshot shot.png", headless), 1) << headless;
+    EXPECT_NE(headless.find("no screenshot can be taken, so shot.png is not written"), std::string::npos) << headless;
+
+    VirtualDisplay x;
+    std::string why;
+    if (!x.Start(why)) {
+        GTEST_SKIP() << why;
+    }
+    std::string output;
+    EXPECT_EQ(RunArena(x.display(), "--exit-after 0.5 --screenshot /dev/full", output), 1) << output;
+    EXPECT_NE(output.find("arena: screenshot not written: cannot write /dev/full: No space left on device"),
+              std::string::npos)
+        << output;
+    fs::remove_all(ProfileDir());
+}
+
 TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
     VirtualDisplay x;
     std::string why;
@@ -130,24 +173,10 @@ TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
         GTEST_SKIP() << why;
     }
     const fs::path shot = fs::temp_directory_path() / ("arena_shot_" + std::to_string(getpid()) + ".png");
-    // A profile of the test's own, so the match never touches the person's records.
-    const fs::path profile = fs::temp_directory_path() / ("arena_profile_" + std::to_string(getpid()));
-    fs::create_directories(profile);
-    // In sanitized builds the GL driver, loaded and unloaded at run time, leaves allocations no stack can
-    // name; the game's own memory is leak-checked by the headless runs.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 ARENA_PROFILE_DIR=" + profile.string() +
-                                " DISPLAY=" + x.display() + " LIBGL_ALWAYS_SOFTWARE=1 " + ARENA_BINARY +
-                                " --mode arena --exit-after 3 --screenshot " + shot.string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) {
-        output += buffer;
-    }
-    const int status = pclose(pipe);
-    fs::remove_all(profile);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const int exitCode = RunArena(x.display(), "--mode arena --exit-after 3 --screenshot " + shot.string(), output);
+    fs::remove_all(ProfileDir());
+    ASSERT_EQ(exitCode, 0) << output;
     ASSERT_NE(output.find("window: x11"), std::string::npos) << "the game did not open a window:\n" << output;
 
     // The timing line: frames, mean, p95 and p99.

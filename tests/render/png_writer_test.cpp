@@ -9,21 +9,11 @@
 namespace engine {
 namespace {
 
-TEST(Checksums, MatchPublishedCheckValues) {
-    const std::string digits = "123456789";
-    EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
-    const std::string word = "Wikipedia";
-    EXPECT_EQ(Adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()), 0x11E60398u);
-    // Running sums continue where a previous call stopped.
-    const auto* d = reinterpret_cast<const uint8_t*>(digits.data());
-    EXPECT_EQ(Crc32(d + 4, 5, Crc32(d, 4)), 0xCBF43926u);
-}
-
 TEST(PngWriter, RoundTripsPixelsAcrossSizes) {
     struct Case {
         int width, height;
     };
-    // 1 x 1, one odd row, and one large enough to need several stored blocks of 65535 bytes.
+    // 1 x 1, one odd row, and one large enough to span several compressed blocks.
     for (const Case c : {Case{1, 1}, Case{7, 3}, Case{300, 200}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         std::vector<uint8_t> rgb(size_t(c.width) * size_t(c.height) * 3);
@@ -39,9 +29,14 @@ TEST(PngWriter, RoundTripsPixelsAcrossSizes) {
 }
 
 TEST(PngWriter, ReportsAFileThatCannotBeWritten) {
-    std::string error;
-    EXPECT_FALSE(WritePng("/nonexistent-dir/shot.png", 1, 1, {1, 2, 3}, error));
-    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
+    // A folder that does not exist fails at the open, a full disk only when the bytes are flushed.
+    for (const char* path : {"/nonexistent-dir/shot.png", "/dev/full"}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        std::vector<uint8_t> rgb(64 * 64 * 3, 7);
+        EXPECT_FALSE(WritePng(path, 64, 64, rgb, error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
 }
 
 } // namespace

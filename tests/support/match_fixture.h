@@ -59,7 +59,7 @@ class MatchFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static const game::SetupResult setup = game::RegisterGame();
-        ASSERT_TRUE(setup.ok) << setup.error;
+        ASSERT_TRUE(setup.ok) << ::testing::PrintToString(setup.errors);
     }
 
     void TearDown() override {

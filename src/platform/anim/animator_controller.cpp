@@ -1,6 +1,8 @@
 #include "platform/anim/animator_controller.h"
 
 #include "platform/core/log.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/json_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,29 @@ using nlohmann::json;
 
 void Warn(std::string_view source, const std::string& what) {
     Log::Line("Animator controller " + std::string(source) + ": " + what);
+}
+
+// Every number of a controller (lengths, speeds, times, thresholds, defaults) lies within this, so each fits
+// a float and an int without overflow.
+constexpr double kNumberLimit = 1e6;
+
+// A number outside kNumberLimit: the controller is refused as a whole.
+struct BadNumber {
+    std::string what;
+};
+
+template <class T> T Num(const json& j, const char* key, T fallback) {
+    const auto it = j.find(key);
+    if (it == j.end()) {
+        return fallback;
+    }
+    const double v = it->template get<double>();
+    if (!(v >= -kNumberLimit && v <= kNumberLimit)) {
+        std::ostringstream shown;
+        shown << v;
+        throw BadNumber{std::string("key '") + key + "' must be a number from -1000000 to 1000000, got " + shown.str()};
+    }
+    return T(v);
 }
 
 bool ParseType(const std::string& text, ParameterType& out) {
@@ -65,19 +90,19 @@ bool ModeFits(ConditionMode mode, ParameterType type) {
 AnimatorState ParseState(const json& j, std::string_view source) {
     AnimatorState s;
     s.name = j.value("name", std::string());
-    s.length = j.value("length", 1.0f);
+    s.length = Num(j, "length", 1.0f);
     if (!(s.length > 0.0f)) {
         Warn(source, "state \"" + s.name + "\" has length " + std::to_string(s.length) + "; using 1 s");
         s.length = 1.0f;
     }
     s.loop = j.value("loop", false);
-    s.speed = j.value("speed", 1.0f);
+    s.speed = Num(j, "speed", 1.0f);
     if (s.speed < 0.0f) {
         Warn(source, "state \"" + s.name + "\" has negative speed; using its magnitude");
         s.speed = -s.speed;
     }
     for (const json& e : j.value("events", json::array())) {
-        AnimationEvent ev{e.value("time", 0.0f), e.value("name", std::string())};
+        AnimationEvent ev{Num(e, "time", 0.0f), e.value("name", std::string())};
         if (ev.name.empty() || ev.time < 0.0f || ev.time > 1.0f) {
             Warn(source, "state \"" + s.name + "\" has an event \"" + ev.name + "\" at " + std::to_string(ev.time) +
                              "; dropped (needs a name and a time in 0..1)");
@@ -104,8 +129,8 @@ bool ParseTransition(const json& j, const AnimatorLayer& layer, const AnimatorCo
         Warn(source, label + " names an unknown state; dropped");
         return false;
     }
-    t.exitTime = j.value("exitTime", -1.0f);
-    t.duration = std::max(0.0f, j.value("duration", 0.0f));
+    t.exitTime = Num(j, "exitTime", -1.0f);
+    t.duration = std::max(0.0f, Num(j, "duration", 0.0f));
     t.canTransitionToSelf = j.value("canTransitionToSelf", false);
     for (const json& cj : j.value("conditions", json::array())) {
         AnimatorCondition cond;
@@ -120,7 +145,7 @@ bool ParseTransition(const json& j, const AnimatorLayer& layer, const AnimatorCo
             Warn(source, label + " has condition mode \"" + mode + "\" that does not fit \"" + param + "\"; dropped");
             return false;
         }
-        cond.threshold = cj.value("threshold", 0.0f);
+        cond.threshold = Num(cj, "threshold", 0.0f);
         t.conditions.push_back(cond);
     }
     if (t.conditions.empty() && t.exitTime < 0.0f) {
@@ -146,17 +171,28 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
     return it == m_parameterIndex.end() ? -1 : it->second;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view text, std::string_view source) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        Warn(source, std::string("is not valid JSON (") + e.what() + "); no controller");
+std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view text, std::string_view source,
+                                                                    std::string* error) {
+    // A fault that leaves no controller goes to the caller when it asks for it, else to the log.
+    const auto refuse = [&](const std::string& what) -> std::shared_ptr<const AnimatorController> {
+        if (error) {
+            *error = "Animator controller " + std::string(source) + ": " + what;
+        } else {
+            Warn(source, what);
+        }
         return nullptr;
+    };
+    const JsonRead read = ParseJson(text, std::string(source));
+    if (!read.ok()) {
+        return refuse(read.reason + "; no controller");
+    }
+    const json& root = read.doc;
+    if (!root.is_object()) {
+        return refuse("the root must be an object, got " + std::string(root.type_name()) + "; no controller");
     }
     auto c = std::make_shared<AnimatorController>();
-    c->name = root.value("name", std::string(source));
     try {
+        c->name = root.value("name", std::string(source));
         for (const json& p : root.value("parameters", json::array())) {
             AnimatorParameter param;
             param.name = p.value("name", std::string());
@@ -168,9 +204,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
                 continue;
             }
             if (param.type == ParameterType::Float) {
-                param.defaultFloat = p.value("default", 0.0f);
+                param.defaultFloat = Num(p, "default", 0.0f);
             } else if (param.type == ParameterType::Int) {
-                param.defaultInt = p.value("default", 0);
+                param.defaultInt = Num(p, "default", 0);
             } else if (param.type == ParameterType::Bool) {
                 param.defaultBool = p.value("default", false);
             }
@@ -180,7 +216,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
         for (const json& lj : root.value("layers", json::array())) {
             AnimatorLayer layer;
             layer.name = lj.value("name", std::string());
-            layer.defaultWeight = std::clamp(lj.value("weight", 1.0f), 0.0f, 1.0f);
+            layer.defaultWeight = std::clamp(Num(lj, "weight", 1.0f), 0.0f, 1.0f);
             for (const json& sj : lj.value("states", json::array())) {
                 AnimatorState s = ParseState(sj, source);
                 if (s.name.empty() || layer.FindState(s.name) >= 0) {
@@ -227,26 +263,32 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
         }
     } catch (const json::exception& e) {
         // A value of the wrong JSON type somewhere: the controller cannot be trusted as a whole.
-        Warn(source, std::string("has a value of the wrong type (") + e.what() + "); no controller");
-        return nullptr;
+        return refuse(std::string("has a value of the wrong type (") + e.what() + "); no controller");
+    } catch (const BadNumber& bad) {
+        return refuse(bad.what + "; no controller");
     }
     return c;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view name) {
+std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view name, std::string* error) {
     static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) {
         return it->second;
     }
-    const std::string path = std::string(ARENA_DATA_DIR) + "/animators/" + std::string(name) + ".json";
+    const std::string path = DataPath("animators/" + std::string(name) + ".json");
     std::ifstream in(path);
     if (!in) {
-        Warn(path, "cannot be opened; no controller");
+        const std::string line = "Animator controller " + path + ": cannot be opened; no controller";
+        if (error) {
+            *error = line;
+        } else {
+            Log::Line(line);
+        }
         return nullptr;
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto c = Parse(text.str(), path);
+    auto c = Parse(text.str(), path, error);
     if (c) {
         cache.emplace(std::string(name), c);
     }

@@ -85,13 +85,15 @@ public:
     /// Index of the parameter of that name, or -1.
     int FindParameter(std::string_view parameterName) const;
 
-    /// Loads `data/animators/<name>.json` once per process and caches it. Returns nullptr, after one log
-    /// line naming the file and the fault, when the file is missing or is not valid JSON. Faults inside a
-    /// valid file (unknown state, unknown parameter, bad length) are logged and the offending item dropped.
-    static std::shared_ptr<const AnimatorController> Load(std::string_view name);
+    /// Loads `data/animators/<name>.json` once per process and caches it. Returns nullptr, with one line
+    /// naming the file and the fault (in `error` when given, else logged), when the file is missing, is not
+    /// valid JSON, is not an object, holds a value of the wrong type or a number beyond +-1,000,000. Faults
+    /// inside a valid file (unknown state, unknown parameter, bad length) are logged and the item dropped.
+    static std::shared_ptr<const AnimatorController> Load(std::string_view name, std::string* error = nullptr);
 
     /// Builds a controller from JSON text; `source` names it in log lines. Same error handling as Load.
-    static std::shared_ptr<const AnimatorController> Parse(std::string_view json, std::string_view source);
+    static std::shared_ptr<const AnimatorController> Parse(std::string_view json, std::string_view source,
+                                                           std::string* error = nullptr);
 
 private:
     std::map<std::string, int, std::less<>> m_parameterIndex;

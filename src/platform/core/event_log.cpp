@@ -1,23 +1,17 @@
 #include "platform/core/event_log.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstring>
-
+#include "platform/core/line_file.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+
+#include <cmath>
 
 namespace engine {
 namespace {
 
 struct Sink {
-    std::FILE* file = nullptr;
+    LineFile file;
     std::function<void(const nlohmann::json&)> observer;
-    ~Sink() {
-        if (file) {
-            std::fclose(file);
-        }
-    }
 };
 
 Sink& State() {
@@ -29,28 +23,35 @@ Sink& State() {
 
 bool EventLog::Open(const std::string& path) {
     Close();
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) {
-        Log::Line("cannot write the event log " + path + ": " + std::strerror(errno));
+    std::string error;
+    if (!State().file.Open(path, LineFile::Mode::Truncate, false, error)) {
+        Log::Line("cannot write the event log " + error);
         return false;
     }
-    State().file = f;
     return true;
 }
 
-void EventLog::Close() {
-    Sink& s = State();
-    if (s.file) {
-        std::fclose(s.file);
-        s.file = nullptr;
+bool EventLog::Close(std::string* error) {
+    std::string why;
+    if (!State().file.Close(why)) {
+        const std::string line = "event log incomplete: " + why;
+        if (error) {
+            *error = line;
+        } else {
+            Log::Line(line);
+        }
+        return false;
     }
+    return true;
 }
 
-bool EventLog::enabled() { return State().file || State().observer; }
+bool EventLog::enabled() {
+    return State().file.isOpen() || State().observer;
+}
 
 void EventLog::Emit(std::string_view ev, nlohmann::json fields) {
     Sink& s = State();
-    if (!s.file && !s.observer) {
+    if (!s.file.isOpen() && !s.observer) {
         return;
     }
     nlohmann::json line = nlohmann::json::object();
@@ -59,9 +60,8 @@ void EventLog::Emit(std::string_view ev, nlohmann::json fields) {
     line["t"] = w ? std::round(w->time() * 1000.0) / 1000.0 : 0.0;
     line["ev"] = ev;
     line.update(fields);
-    if (s.file) {
-        const std::string text = line.dump();
-        std::fprintf(s.file, "%s\n", text.c_str());
+    if (s.file.isOpen()) {
+        s.file.Write(line.dump());
     }
     if (s.observer) {
         s.observer(line);

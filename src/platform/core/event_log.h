@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include <functional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -14,7 +14,9 @@ class EventLog {
 public:
     /// Starts writing to `path` (truncating it); false with a log line when it cannot be opened.
     static bool Open(const std::string& path);
-    static void Close();
+    /// Flushes and closes the file. False when any event was lost, with one line naming the file and the
+    /// reason: in `error` when given, else logged.
+    static bool Close(std::string* error = nullptr);
     static bool enabled();
 
     /// Writes `fields` plus `t` (the current game time) and `ev`.

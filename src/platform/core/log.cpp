@@ -1,22 +1,17 @@
 #include "platform/core/log.h"
 
-#include <cerrno>
+#include "platform/core/line_file.h"
+
 #include <cstdio>
-#include <cstring>
 
 namespace engine {
 namespace {
 
 struct LogState {
-    std::FILE* file = nullptr;
+    LineFile file;
+    bool lossReported = false;
     bool quiet = false;
     std::function<void(std::string_view)> observer;
-
-    ~LogState() {
-        if (file) {
-            std::fclose(file);
-        }
-    }
 };
 
 LogState& State() {
@@ -31,9 +26,11 @@ void Log::Line(std::string_view text) {
     if (!s.quiet) {
         std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
     }
-    if (s.file) {
-        std::fprintf(s.file, "%.*s\n", int(text.size()), text.data());
-        std::fflush(s.file);
+    if (s.file.isOpen() && !s.file.Write(text) && !s.lossReported) {
+        // Said once, on standard error even when quiet: the copy is what someone will read afterwards.
+        s.lossReported = true;
+        std::fprintf(stderr, "cannot write the log file %s; its copy of the log is incomplete\n",
+                     s.file.path().c_str());
     }
     if (s.observer) {
         s.observer(text);
@@ -42,20 +39,21 @@ void Log::Line(std::string_view text) {
 
 bool Log::SetFile(const std::string& path) {
     LogState& s = State();
-    std::FILE* f = std::fopen(path.c_str(), "a");
-    if (!f) {
-        Line("cannot open log file " + path + ": " + std::strerror(errno));
+    std::string error;
+    if (!s.file.Open(path, LineFile::Mode::Append, true, error)) {
+        Line("cannot open log file " + error);
         return false;
     }
-    if (s.file) {
-        std::fclose(s.file);
-    }
-    s.file = f;
+    s.lossReported = false;
     return true;
 }
 
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
 
-void Log::SetObserver(std::function<void(std::string_view)> observer) { State().observer = std::move(observer); }
+void Log::SetObserver(std::function<void(std::string_view)> observer) {
+    State().observer = std::move(observer);
+}
 
 } // namespace engine

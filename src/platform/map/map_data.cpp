@@ -1,7 +1,11 @@
 #include "platform/map/map_data.h"
 
+#include "platform/data/data_dir.h"
+#include "platform/data/json_file.h"
+
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -30,42 +34,172 @@ const json* Member(const json& object, const char* name, const std::string& path
     return &*it;
 }
 
-float Number(const json& value, const std::string& key) {
-    if (!value.is_number()) {
-        Fail(key, "must be a number, got " + value.dump());
+// The accepted span of one number; `above` excludes `lo` itself (sizes must be positive).
+struct Range {
+    double lo;
+    double hi;
+    bool above = false;
+
+    bool Holds(double v) const { return (above ? v > lo : v >= lo) && v <= hi; }
+    std::string Text() const {
+        return (above ? "above " + Short(lo) + " up to " : "from " + Short(lo) + " to ") + Short(hi);
     }
-    return value.get<float>();
+    static std::string Short(double v) {
+        std::ostringstream out;
+        out << v;
+        return out.str();
+    }
+};
+
+// Sizes and places are bounded so that the navigation build stays small: its grid covers every box at
+// 0.25 m x 0.2 m cells, so the ground is at most 200 m a side, boxes stand on it or at most 10 m past its
+// edge, and nothing rises or sinks more than 10 m from the ground.
+constexpr Range kGroundSide{0.0, 200.0, true};
+constexpr Range kPlace{-1000.0, 1000.0};
+constexpr Range kHeight{-100.0, 100.0};
+constexpr Range kBoxSide{0.0, 200.0, true};
+constexpr double kRise = 10.0;
+constexpr Range kYaw{-360.0, 360.0};
+constexpr Range kScale{0.0, 100.0, true};
+constexpr double kObstacleMargin = 10.0;
+constexpr size_t kMaxObstacles = 500;
+constexpr size_t kMaxSpawnPoints = 256;
+constexpr size_t kMaxDecor = 1000;
+
+// A value quoted in a refusal, cut short so the line stays one readable line.
+std::string Shown(const json& value) {
+    std::string text = value.dump();
+    return text.size() > 40 ? text.substr(0, 40) + "..." : text;
 }
 
-template <int N> glm::vec<N, float> Vector(const json& value, const std::string& key) {
+double Number(const json& value, const std::string& key, Range range) {
+    if (!value.is_number()) {
+        Fail(key, "must be a number " + range.Text() + ", got " + Shown(value));
+    }
+    const double v = value.get<double>();
+    if (!range.Holds(v)) {
+        Fail(key, "must be a number " + range.Text() + ", got " + Range::Short(v));
+    }
+    return v;
+}
+
+template <int N> glm::vec<N, float> Vector(const json& value, const std::string& key, Range range) {
     if (!value.is_array() || value.size() != N) {
-        Fail(key, "must be an array of " + std::to_string(N) + " numbers, got " + value.dump());
+        Fail(key, "must be an array of " + std::to_string(N) + " numbers, got " + Shown(value));
     }
     glm::vec<N, float> out{};
     for (int i = 0; i < N; ++i) {
-        out[i] = Number(value[size_t(i)], key + "[" + std::to_string(i) + "]");
+        out[i] = float(Number(value[size_t(i)], key + "[" + std::to_string(i) + "]", range));
     }
     return out;
 }
 
-MapObstacle ParseObstacle(const json& entry, const std::string& key) {
+// Every place stands at most kRise above or below the ground, so the grid stays shallow.
+Vec3 Position(const json& value, const std::string& key, float groundHeight) {
+    const Vec3 p = Vector<3>(value, key, kPlace);
+    const Range rise{groundHeight - kRise, groundHeight + kRise};
+    if (!rise.Holds(p.y)) {
+        Fail(key + "[1]", "must be a height " + rise.Text() + " (the ground's +-10 m), got " + Range::Short(p.y));
+    }
+    return p;
+}
+
+const json& Array(const json& value, const std::string& key, size_t most) {
+    if (!value.is_array()) {
+        Fail(key, "must be an array");
+    }
+    if (value.size() > most) {
+        Fail(key, "holds " + std::to_string(value.size()) + " entries; at most " + std::to_string(most));
+    }
+    return value;
+}
+
+// Every match-manager setting a map may override, with what it accepts. The roster is bounded by the
+// crowd's capacity, so every fighter walks on the navigation mesh.
+enum class SettingKind { Whole, Number, Flag };
+struct SettingRange {
+    const char* name;
+    SettingKind kind;
+    Range range;
+};
+const SettingRange kSettings[] = {
+    {"maxPlayer", SettingKind::Whole, {1.0, double(kMaxRoster)}},
+    {"fakePlayer", SettingKind::Whole, {0.0, 1000.0}},
+    {"maxItem", SettingKind::Whole, {0.0, 1000.0}},
+    {"maxEnergy", SettingKind::Whole, {0.0, 1000.0}},
+    {"itemWave", SettingKind::Whole, {1.0, 100.0}},
+    {"energyWave", SettingKind::Whole, {1.0, 100.0}},
+    {"itemSpawnRate", SettingKind::Number, {0.0, 3600.0}},
+    {"energySpawnRate", SettingKind::Number, {0.0, 3600.0}},
+    {"aiRange", SettingKind::Number, {0.0, 1000.0}},
+    {"aiIdleRange", SettingKind::Number, {0.0, 1000.0}},
+    {"matchTime", SettingKind::Whole, {1.0, 3600.0}},
+    {"isSurvival", SettingKind::Flag, {0.0, 1.0}},
+    {"isTutorial", SettingKind::Flag, {0.0, 1.0}},
+    {"online", SettingKind::Flag, {0.0, 1.0}},
+};
+
+std::string SettingNames() {
+    std::string names;
+    for (const SettingRange& s : kSettings) {
+        names += (names.empty() ? "" : ", ") + std::string(s.name);
+    }
+    return names;
+}
+
+double Setting(const std::string& name, const json& value) {
+    const std::string key = "settings." + name;
+    for (const SettingRange& s : kSettings) {
+        if (name != s.name) {
+            continue;
+        }
+        if (s.kind == SettingKind::Flag) {
+            if (value.is_boolean()) {
+                return value.get<bool>() ? 1.0 : 0.0;
+            }
+            if (value != 0 && value != 1) {
+                Fail(key, "must be true or false, got " + Shown(value));
+            }
+            return value.get<double>();
+        }
+        const double v = Number(value, key, s.range);
+        if (s.kind == SettingKind::Whole && v != std::floor(v)) {
+            Fail(key, "must be a whole number " + s.range.Text() + ", got " + Range::Short(v));
+        }
+        return v;
+    }
+    Fail(key, "is not a setting (one of " + SettingNames() + ")");
+}
+
+MapObstacle ParseObstacle(const json& entry, const std::string& key, const MapData& map) {
     if (!entry.is_object()) {
         Fail(key, "must be an object");
     }
     MapObstacle box;
-    box.center = Vector<3>(*Member(entry, "center", key + ".", true), key + ".center");
-    box.size = Vector<3>(*Member(entry, "size", key + ".", true), key + ".size");
-    if (box.size.x <= 0.0f || box.size.y <= 0.0f || box.size.z <= 0.0f) {
-        Fail(key + ".size", "must be positive on every axis");
+    box.center = Position(*Member(entry, "center", key + ".", true), key + ".center", map.groundHeight);
+    box.size = Vector<3>(*Member(entry, "size", key + ".", true), key + ".size", kBoxSide);
+    if (box.size.y > kRise) {
+        Fail(key + ".size[1]", "must be a height above 0 up to 10, got " + Range::Short(box.size.y));
     }
     if (const json* yaw = Member(entry, "yaw", key + ".", false)) {
-        box.yaw = Number(*yaw, key + ".yaw");
+        box.yaw = float(Number(*yaw, key + ".yaw", kYaw));
     }
     if (const json* kind = Member(entry, "kind", key + ".", false)) {
         if (*kind == "cover") {
             box.lowCover = true;
         } else if (*kind != "wall") {
-            Fail(key + ".kind", "must be \"wall\" or \"cover\", got " + kind->dump());
+            Fail(key + ".kind", "must be \"wall\" or \"cover\", got " + Shown(*kind));
+        }
+    }
+    // A box far off the ground would stretch the navigation grid over empty space.
+    for (int axis : {0, 2}) {
+        const double half = (axis == 0 ? map.groundSize.x : map.groundSize.y) * 0.5 + kObstacleMargin;
+        const double centre = axis == 0 ? map.groundCenter.x : map.groundCenter.y;
+        const float v = box.center[axis];
+        if (v < centre - half || v > centre + half) {
+            Fail(key + ".center[" + std::to_string(axis) + "]",
+                 "must lie on the ground or at most 10 m past its edge, from " + Range::Short(centre - half) + " to " +
+                     Range::Short(centre + half) + ", got " + Range::Short(v));
         }
     }
     return box;
@@ -82,56 +216,66 @@ void ParseInto(const json& root, MapData& map) {
     map.scene = scene.get<std::string>();
 
     const json& ground = *Member(root, "ground", "", true);
-    map.groundSize = Vector<2>(*Member(ground, "size", "ground.", true), "ground.size");
-    if (map.groundSize.x <= 0.0f || map.groundSize.y <= 0.0f) {
-        Fail("ground.size", "must be positive");
+    if (!ground.is_object()) {
+        Fail("ground", "must be an object");
     }
+    map.groundSize = Vector<2>(*Member(ground, "size", "ground.", true), "ground.size", kGroundSide);
     if (const json* c = Member(ground, "center", "ground.", false)) {
-        map.groundCenter = Vector<2>(*c, "ground.center");
+        map.groundCenter = Vector<2>(*c, "ground.center", kPlace);
     }
     if (const json* h = Member(ground, "height", "ground.", false)) {
-        map.groundHeight = Number(*h, "ground.height");
+        map.groundHeight = float(Number(*h, "ground.height", kHeight));
     }
 
     if (const json* obstacles = Member(root, "obstacles", "", false)) {
-        if (!obstacles->is_array()) {
-            Fail("obstacles", "must be an array");
-        }
+        Array(*obstacles, "obstacles", kMaxObstacles);
+        // The build rasterizes every box's footprint, overlaps included, so their sum is what costs.
+        double footprint = 0.0;
+        const double ground = double(map.groundSize.x) * map.groundSize.y;
         for (size_t i = 0; i < obstacles->size(); ++i) {
-            map.obstacles.push_back(ParseObstacle((*obstacles)[i], "obstacles[" + std::to_string(i) + "]"));
+            const std::string key = "obstacles[" + std::to_string(i) + "]";
+            map.obstacles.push_back(ParseObstacle((*obstacles)[i], key, map));
+            footprint += double(map.obstacles.back().size.x) * map.obstacles.back().size.z;
+            if (footprint > ground) {
+                Fail(key + ".size", "brings the boxes' footprints to " + Range::Short(footprint) +
+                                        " m2; together they may cover at most the ground's " + Range::Short(ground) +
+                                        " m2");
+            }
         }
     }
 
     if (const json* area = Member(root, "spawnArea", "", false)) {
-        map.hasSpawnArea = true;
-        const json& points = *Member(*area, "points", "spawnArea.", true);
-        if (!points.is_array()) {
-            Fail("spawnArea.points", "must be an array");
+        if (!area->is_object()) {
+            Fail("spawnArea", "must be an object");
         }
+        map.hasSpawnArea = true;
+        const json& points = Array(*Member(*area, "points", "spawnArea.", true), "spawnArea.points", kMaxSpawnPoints);
         for (size_t i = 0; i < points.size(); ++i) {
-            map.spawnPoints.push_back(Vector<3>(points[i], "spawnArea.points[" + std::to_string(i) + "]"));
+            map.spawnPoints.push_back(
+                Position(points[i], "spawnArea.points[" + std::to_string(i) + "]", map.groundHeight));
         }
     }
 
     if (const json* decor = Member(root, "decor", "", false)) {
-        if (!decor->is_array()) {
-            Fail("decor", "must be an array");
-        }
+        Array(*decor, "decor", kMaxDecor);
         for (size_t i = 0; i < decor->size(); ++i) {
             const std::string key = "decor[" + std::to_string(i) + "]";
             const json& entry = (*decor)[i];
+            if (!entry.is_object()) {
+                Fail(key, "must be an object");
+            }
             MapDecor d;
             const json& kind = *Member(entry, "kind", key + ".", true);
             if (!kind.is_string()) {
                 Fail(key + ".kind", "must be a string");
             }
             d.kind = kind.get<std::string>();
-            d.position = Vector<3>(*Member(entry, "position", key + ".", true), key + ".position");
+            d.position = Position(*Member(entry, "position", key + ".", true), key + ".position", map.groundHeight);
             if (const json* yaw = Member(entry, "yaw", key + ".", false)) {
-                d.yaw = Number(*yaw, key + ".yaw");
+                d.yaw = float(Number(*yaw, key + ".yaw", kYaw));
             }
             if (const json* scale = Member(entry, "scale", key + ".", false)) {
-                d.scale = Number(*scale, key + ".scale");
+                d.scale = float(Number(*scale, key + ".scale", kScale));
             }
             map.decor.push_back(std::move(d));
         }
@@ -142,13 +286,7 @@ void ParseInto(const json& root, MapData& map) {
             Fail("settings", "must be an object");
         }
         for (const auto& [name, value] : settings->items()) {
-            if (value.is_boolean()) {
-                map.settings[name] = value.get<bool>() ? 1.0 : 0.0;
-            } else if (value.is_number()) {
-                map.settings[name] = value.get<double>();
-            } else {
-                Fail("settings." + name, "must be a number or a bool, got " + value.dump());
-            }
+            map.settings[name] = Setting(name, value);
         }
     }
 }
@@ -172,13 +310,12 @@ bool MapData::SettingBool(std::string_view key, bool fallback) const {
 
 MapLoadResult ParseMapData(std::string_view text, std::string file) {
     MapLoadResult result;
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        result.error = file + ": malformed JSON: " + e.what();
+    JsonRead read = ParseJson(text, file);
+    if (!read.ok()) {
+        result.error = std::move(read.error);
         return result;
     }
+    const json& root = read.doc;
     MapData map;
     map.file = file;
     try {
@@ -205,7 +342,7 @@ MapLoadResult LoadMapFile(const std::string& path) {
 }
 
 std::string MapsDirectory() {
-    return std::string(ARENA_DATA_DIR) + "/maps";
+    return DataPath("maps");
 }
 
 std::string MapPath(std::string_view scene) {

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+/// Most fighters one match may hold (the `maxPlayer` setting). The crowd grows to hold any roster; this is
+/// the largest one the simulation is measured and kept fast for.
+inline constexpr int kMaxRoster = 256;
+
 /// A box standing on the map: walls and cover block walking; fighters walk around them.
 struct MapObstacle {
     Vec3 center{0.0f};     ///< World position of the box centre, metres.

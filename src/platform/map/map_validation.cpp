@@ -63,7 +63,7 @@ MapReport ValidateMap(const MapData& map) {
     return report;
 }
 
-MapsValidation ValidateAllMaps(const std::string& directory) {
+MapsValidation ValidateAllMaps(const std::string& directory, const std::vector<std::string>& required) {
     MapsValidation result;
     std::vector<std::filesystem::path> files;
     std::error_code error;
@@ -74,12 +74,21 @@ MapsValidation ValidateAllMaps(const std::string& directory) {
     }
     if (error) {
         result.lines.push_back(directory + ": cannot list maps: " + error.message());
+        result.refusals.push_back(result.lines.back());
         result.lines.push_back("maps: FAILED");
         return result;
     }
     std::sort(files.begin(), files.end());
 
     bool allOk = !files.empty();
+    for (const std::string& scene : required) {
+        const std::filesystem::path path = std::filesystem::path(directory) / (scene + ".json");
+        if (std::find(files.begin(), files.end(), path) == files.end()) {
+            result.lines.push_back(path.string() + ": required map is missing (the " + scene + " scene loads it)");
+            result.refusals.push_back(result.lines.back());
+            allOk = false;
+        }
+    }
     for (const auto& path : files) {
         MapLoadResult loaded = LoadMapFile(path.string());
         MapReport report;
@@ -90,11 +99,16 @@ MapsValidation ValidateAllMaps(const std::string& directory) {
             report.problems.push_back(loaded.error);
         }
         allOk = allOk && report.ok;
-        result.lines.push_back(report.Line());
+        // A file that did not load has no figures; its load error is the whole line.
+        result.lines.push_back(loaded.ok() ? report.Line() : loaded.error);
+        if (!report.ok) {
+            result.refusals.push_back(result.lines.back());
+        }
         result.reports.push_back(std::move(report));
     }
     if (files.empty()) {
         result.lines.push_back(directory + ": no map files");
+        result.refusals.push_back(result.lines.back());
     }
     result.ok = allOk;
     result.lines.push_back(std::string("maps: ") + (allOk ? "ok" : "FAILED") + " (" + std::to_string(files.size()) +

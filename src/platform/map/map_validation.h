@@ -23,17 +23,20 @@ struct MapReport {
     std::string Line() const;
 };
 
-/// Outcome of validating every map of a folder; `lines` holds one line per map and then the overall status.
+/// Outcome of validating every map of a folder; `lines` holds one line per map and then the overall status,
+/// `refusals` the lines of the maps that failed or are missing.
 struct MapsValidation {
     bool ok = false;
     std::vector<MapReport> reports;
     std::vector<std::string> lines;
+    std::vector<std::string> refusals;
 };
 
 /// Builds the map's navigation mesh and checks it; never throws, never asserts on bad data.
 MapReport ValidateMap(const MapData& map);
 /// Loads and validates every `*.json` of `directory`, in file-name order. A file that does not load is
-/// reported by its name with the load error; an empty or missing folder fails.
-MapsValidation ValidateAllMaps(const std::string& directory);
+/// reported by its name with the load error; an empty or missing folder fails, and so does a scene of
+/// `required` whose `<scene>.json` is not there.
+MapsValidation ValidateAllMaps(const std::string& directory, const std::vector<std::string>& required = {});
 
 } // namespace engine

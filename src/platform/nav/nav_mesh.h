@@ -2,6 +2,7 @@
 
 #include "platform/core/frame.h"
 #include "platform/core/math.h"
+#include "platform/map/map_data.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,6 @@ class dtQueryFilter;
 
 namespace engine {
 
-struct MapData;
 class NavMeshAgent;
 
 /// Creation parameters of the navigation mesh and its crowd. Lengths in metres, angles in degrees.

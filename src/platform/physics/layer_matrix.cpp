@@ -1,6 +1,8 @@
 #include "platform/physics/layer_matrix.h"
 
 #include "platform/core/log.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/json_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +27,25 @@ constexpr std::array<std::pair<int, std::string_view>, 8> kNames{{
 
 bool InRange(int layer) {
     return layer >= 0 && layer < Layer::kCount;
+}
+
+std::string LayerNames() {
+    std::string names;
+    for (const auto& [number, name] : kNames) {
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    }
+    return names;
+}
+
+// The refusal goes to the caller when it asks for it, else to the log.
+bool Refuse(const std::string& what, std::string* error) {
+    const std::string line = "physics layers: " + what;
+    if (error) {
+        *error = line;
+    } else {
+        Log::Line(line);
+    }
+    return false;
 }
 
 } // namespace
@@ -78,43 +99,41 @@ uint32_t LayerMatrix::TouchMask(int layer) const {
     return InRange(layer) ? m_rows[size_t(layer)] : 0u;
 }
 
-bool LayerMatrix::LoadFile(const std::string& path, LayerMatrix& out) {
+bool LayerMatrix::LoadFile(const std::string& path, LayerMatrix& out, std::string* error) {
     std::ifstream in(path);
     if (!in) {
-        Log::Line("physics layers: cannot open " + path);
-        return false;
+        return Refuse("cannot open " + path, error);
     }
     std::stringstream text;
     text << in.rdbuf();
-    return Parse(text.str(), path, out);
+    return Parse(text.str(), path, out, error);
 }
 
-bool LayerMatrix::Parse(const std::string& text, const std::string& source, LayerMatrix& out) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::Line("physics layers: " + source + " is not valid JSON");
-        return false;
+bool LayerMatrix::Parse(const std::string& text, const std::string& source, LayerMatrix& out, std::string* error) {
+    const JsonRead read = ParseJson(text, source);
+    if (!read.ok()) {
+        return Refuse(source + " is not valid JSON: " + read.reason, error);
     }
+    const nlohmann::json& doc = read.doc;
     if (!doc.is_object() || !doc.contains("touch") || !doc["touch"].is_object()) {
-        Log::Line("physics layers: " + source + " has no \"touch\" object");
-        return false;
+        return Refuse(source + " has no \"touch\" object", error);
     }
     LayerMatrix m = None();
     for (const auto& [rowName, list] : doc["touch"].items()) {
         const int row = LayerFromName(rowName);
         if (row < 0) {
-            Log::Line("physics layers: " + source + ": unknown layer \"" + rowName + "\"");
-            return false;
+            return Refuse(source + ": unknown layer \"" + rowName + "\" (one of " + LayerNames() + ")", error);
         }
         if (!list.is_array()) {
-            Log::Line("physics layers: " + source + ": \"" + rowName + "\" must list layer names");
-            return false;
+            return Refuse(source + ": \"" + rowName + "\" must list layer names", error);
         }
         for (const auto& entry : list) {
             const int col = entry.is_string() ? LayerFromName(entry.get<std::string>()) : -1;
             if (col < 0) {
-                Log::Line("physics layers: " + source + ": \"" + rowName + "\" lists unknown layer " + entry.dump());
-                return false;
+                const std::string shown = entry.dump();
+                return Refuse(source + ": \"" + rowName + "\" lists unknown layer " + shown.substr(0, 40) +
+                                  " (one of " + LayerNames() + ")",
+                              error);
             }
             m.Set(row, col, true);
         }
@@ -124,7 +143,7 @@ bool LayerMatrix::Parse(const std::string& text, const std::string& source, Laye
 }
 
 std::string DefaultLayerMatrixPath() {
-    return std::string(ARENA_DATA_DIR) + "/physics_layers.json";
+    return DataPath("physics_layers.json");
 }
 
 } // namespace engine

@@ -25,11 +25,12 @@ public:
     uint32_t TouchMask(int layer) const;
 
     /// Reads a matrix from a JSON file of the form {"touch": {"Fighter": ["Item", ...], ...}}: every listed
-    /// pair touches, everything else does not. On a missing or malformed file logs one line naming the file
-    /// and the problem, leaves `out` untouched and returns false.
-    static bool LoadFile(const std::string& path, LayerMatrix& out);
-    /// As LoadFile, from text; `source` names it in the log line.
-    static bool Parse(const std::string& text, const std::string& source, LayerMatrix& out);
+    /// pair touches, everything else does not. On a missing or malformed file leaves `out` untouched,
+    /// returns false and gives one line naming the file and the problem: in `error` when given, else logged.
+    static bool LoadFile(const std::string& path, LayerMatrix& out, std::string* error = nullptr);
+    /// As LoadFile, from text; `source` names it in the line.
+    static bool Parse(const std::string& text, const std::string& source, LayerMatrix& out,
+                      std::string* error = nullptr);
 
 private:
     std::array<uint32_t, Layer::kCount> m_rows{};

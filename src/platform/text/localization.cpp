@@ -1,6 +1,8 @@
 #include "platform/text/localization.h"
 
 #include "platform/core/log.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/json_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -71,8 +73,12 @@ TermsLoadStatus Localization::Load(const std::string& path) {
 }
 
 TermsLoadStatus Localization::Parse(std::string_view json, const std::string& file) {
-    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    const JsonRead read = ParseJson(json, file);
+    if (!read.ok()) {
+        return {false, "terms file " + read.error};
+    }
+    const nlohmann::json& doc = read.doc;
+    if (!doc.is_object()) {
         return Fail(file, "is not a JSON object");
     }
     Terms terms;
@@ -115,7 +121,7 @@ TermsLoadStatus Localization::Parse(std::string_view json, const std::string& fi
 }
 
 std::string Localization::DefaultTermsPath() {
-    return std::string(ARENA_DATA_DIR) + "/terms.json";
+    return DataPath("terms.json");
 }
 
 void Localization::SetLanguage(const std::string& name) {

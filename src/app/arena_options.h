@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// Everything `arena` was asked to do.
+struct ArenaOptions {
+    double exitAfter = -1.0; ///< wall seconds; negative: run until the window closes
+    std::string screenshot;  ///< PNG of the last frame; empty: none
+    std::string mode = "arena";
+    int quality = -1; ///< negative: the default level
+    bool headless = false;
+    std::string profile; ///< profile directory; empty: the default one
+};
+
+/// Outcome of parsing: the options, the help text when --help was asked for, or the one refusal line.
+struct ArenaParse {
+    bool ok = false;
+    ArenaOptions options;
+    std::string help;
+    std::string error;
+};
+
+/// Parses the arguments after the program name. Never throws; a bad line or --help leaves `ok` false.
+ArenaParse ParseArenaOptions(const std::vector<std::string>& args);
+
+/// The usage line printed with every refusal.
+std::string ArenaUsage();
+
+} // namespace app
