@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
+#include "platform/graphics/window_settings.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/profile.h"
@@ -52,6 +53,8 @@ struct Options {
     int quality = -1; ///< negative: the default level
     bool headless = false;
     std::string profile; ///< profile directory; empty: the default one
+    engine::WindowSettings window;
+    bool passTimes = false; ///< with --exit-after: what each render pass costs
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -74,9 +77,19 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.headless = true;
         } else if (arg == "--profile" && hasValue) {
             options.profile = argv[++i];
+        } else if (arg == "--size" && hasValue) {
+            std::string error;
+            if (!engine::ParseWindowSize(argv[++i], options.window, error)) {
+                std::fprintf(stderr, "arena: --size: %s\n", error.c_str());
+                return false;
+            }
+        } else if (arg == "--fullscreen") {
+            options.window.fullscreen = true;
+        } else if (arg == "--pass-times") {
+            options.passTimes = true;
         } else {
             std::fprintf(stderr, "usage: arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] "
-                                 "[--quality 0-4] [--headless] [--profile DIR]\n");
+                                 "[--quality 0-4] [--headless] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times]\n");
             return false;
         }
     }
@@ -203,7 +216,9 @@ void DrawFade(ImGuiLayer& ui) {
 
 int RunWindowed(const Options& options) {
     std::string error;
-    std::unique_ptr<Window> window = Window::Open(WindowDef{}, error);
+    WindowDef def;
+    def.settings = options.window;
+    std::unique_ptr<Window> window = Window::Open(def, error);
     if (!window) {
         return RunHeadless(options, ("no display (" + error + ")").c_str());
     }
@@ -218,6 +233,9 @@ int RunWindowed(const Options& options) {
     if (!render.Init()) {
         std::fprintf(stderr, "arena: the renderer could not be built (see the log)\n");
         return 1;
+    }
+    if (options.passTimes) {
+        render.passTimer().Enable();
     }
     InputSystem& inputSystem = InputSystem::Of(world);
     render.AddUiDrawer(
@@ -280,6 +298,10 @@ int RunWindowed(const Options& options) {
     }
     if (options.exitAfter >= 0.0) {
         std::printf("arena: %s\n", stats.Summary().c_str());
+    }
+    if (options.passTimes) {
+        std::printf("arena: pass times (the GL finishes each pass before the next starts):\n%s",
+                    render.passTimer().Report().c_str());
     }
     return 0;
 }

@@ -10,6 +10,7 @@ namespace engine {
 RenderSystem::RenderSystem(Window& window) : m_window(window) {}
 
 bool RenderSystem::Init() {
+    m_scene.timer = &m_timer;
     const bool scene = m_scene.Init();
     const bool passes = m_passes.Init();
     const bool ui = m_ui.Init();
@@ -21,6 +22,7 @@ void RenderSystem::Draw() {
     const int height = m_window.drawableHeight();
     const float time = float(World::Current().time());
     Camera* camera = Camera::main();
+    m_timer.BeginFrame(width, height);
     if (camera) {
         m_queue.Build(camera->transform().position(), time);
         const ScreenEffects effects = ReadScreenEffects(*camera);
@@ -28,6 +30,7 @@ void RenderSystem::Draw() {
         m_passes.Begin(effects, width, height);
         m_scene.Render(*camera, m_queue, width, height);
         m_passes.End();
+        m_timer.Mark("screen");
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -40,12 +43,16 @@ void RenderSystem::Draw() {
         drawer(m_ui);
     }
     m_ui.EndFrame();
+    m_timer.Mark("ui");
 
     if (m_captureRequested) {
         m_captureRequested = false;
         Capture(width, height);
     }
     m_window.Swap();
+    m_timer.Mark("present");
+    m_timer.AddDrawCalls(m_scene.drawCalls() + m_passes.drawCalls() + m_ui.drawCalls());
+    m_timer.EndFrame();
 }
 
 void RenderSystem::Capture(int width, int height) {

@@ -236,6 +236,12 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     glClearColor(bg.x, bg.y, bg.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    const auto mark = [this](const char* pass) {
+        if (timer) {
+            timer->Mark(pass);
+        }
+    };
+    mark("clear");
     if (!m_meshProgram) {
         return;
     }
@@ -280,6 +286,7 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
             drawBatch(b);
         }
     }
+    mark("opaque");
 
     // Everything that blends: shadows over the ground, then see-through shapes, then glows added last.
     m_sprites.assign(queue.shadows().begin(), queue.shadows().end());
@@ -292,6 +299,7 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     glDisable(GL_CULL_FACE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawSprites(m_shadowProgram, 0, queue.shadows().size(), viewProj, camera);
+    mark("shadows");
 
     glUseProgram(m_meshProgram);
     glEnable(GL_CULL_FACE);
@@ -301,11 +309,13 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
             drawBatch(b);
         }
     }
+    mark("transparent");
 
     glDisable(GL_CULL_FACE);
     glBlendFunc(GL_ONE, GL_ONE);
     glBindBuffer(GL_ARRAY_BUFFER, m_spriteBuffer);
     DrawSprites(m_glowProgram, queue.shadows().size(), queue.glows().size(), viewProj, camera);
+    mark("glows");
 
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -4,6 +4,7 @@
 #include "platform/graphics/render_queue.h"
 #include "platform/render/color_grade.h"
 #include "platform/render/gl.h"
+#include "platform/render/pass_timer.h"
 
 #include <array>
 #include <vector>
@@ -43,6 +44,8 @@ public:
 
     /// Draw calls issued by the last Render.
     int drawCalls() const { return m_drawCalls; }
+    /// Where the measurement mode charges the scene's passes; none normally.
+    PassTimer* timer = nullptr;
 
 private:
     struct GpuMesh {

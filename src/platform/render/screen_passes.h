@@ -64,6 +64,8 @@ public:
     void End();
     /// True when the last Begin drew into the offscreen target.
     bool offscreenActive() const { return m_active; }
+    /// Draw calls issued by the last End.
+    int drawCalls() const { return m_drawCalls; }
 
 private:
     void Resize(int width, int height);
@@ -71,6 +73,7 @@ private:
 
     ScreenEffects m_effects;
     bool m_active = false;
+    int m_drawCalls = 0;
     int m_width = 0, m_height = 0;           // the offscreen target
     int m_frameWidth = 0, m_frameHeight = 0; // the screen this frame
     GLuint m_program = 0, m_overlayProgram = 0, m_vao = 0;
