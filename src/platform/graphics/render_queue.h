@@ -21,6 +21,8 @@ struct DrawInstance {
 struct DrawBatch {
     PrimitiveKind mesh = PrimitiveKind::Box;
     bool transparent = false;
+    /// Its instances have a rim light, which changes with the view direction across a face.
+    bool rim = false;
     uint32_t first = 0; ///< index into RenderQueue::instances()
     uint32_t count = 0;
 };
@@ -32,7 +34,7 @@ struct SpriteInstance {
 };
 
 /// What one frame draws, in order: every live MeshRenderer as instances grouped into batches (opaque ones
-/// grouped by shape, then transparent ones far to near), every live BlobShadow and a glow for every live
+/// grouped by shape and by whether they have a rim light, then transparent ones far to near), every live BlobShadow and a glow for every live
 /// renderer whose surface glows. Headless: no GL here.
 class RenderQueue {
 public:
@@ -52,6 +54,7 @@ private:
         DrawInstance instance;
         PrimitiveKind mesh;
         bool transparent;
+        bool rim;
         float distance;
     };
     std::vector<Keyed> m_scratch;

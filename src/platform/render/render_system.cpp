@@ -28,6 +28,7 @@ void RenderSystem::Draw() {
         const ScreenEffects effects = ReadScreenEffects(*camera);
         m_scene.grade = effects.grade();
         m_passes.Begin(effects, width, height);
+        m_scene.tint = m_passes.sceneTint();
         m_scene.Render(*camera, m_queue, width, height);
         m_passes.End();
         m_timer.Mark("screen");
@@ -42,8 +43,9 @@ void RenderSystem::Draw() {
     for (auto& drawer : m_uiDrawers) {
         drawer(m_ui);
     }
+    m_timer.Mark("ui layout");
     m_ui.EndFrame();
-    m_timer.Mark("ui");
+    m_timer.Mark("ui draw");
 
     if (m_captureRequested) {
         m_captureRequested = false;

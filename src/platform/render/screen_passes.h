@@ -3,6 +3,7 @@
 #include "platform/core/math.h"
 #include "platform/render/color_grade.h"
 #include "platform/render/gl.h"
+#include "platform/render/screen_tint.h"
 
 namespace engine {
 
@@ -33,6 +34,8 @@ struct ScreenEffects {
     bool overlay() const { return colorFlash || (enhance && vignette > 0.0f); }
     /// The enhancement's saturation and contrast, which the scene shaders apply as they draw.
     ColorGrade grade() const { return enhance ? ColorGrade{saturation, contrast} : ColorGrade{}; }
+    /// The flash and the vignette, with the flash colour graded like everything the scene draws.
+    ScreenTint tint() const;
 };
 
 /// The lowest quality level that sharpens. Under software rendering the offscreen copy alone costs about
@@ -44,9 +47,10 @@ constexpr int kSharpenQuality = 3;
 ScreenEffects ReadScreenEffects(const Camera& camera);
 
 /// The screen passes. Only blur and sharpening need the scene in an offscreen target, read back by one
-/// full-screen pass; the colour grade is applied by the scene shaders (see ColorGrade), and the flash and
-/// the vignette are one blended triangle over the finished scene. A frame with only the enhancement on
-/// therefore costs one blended triangle, and one with nothing on costs nothing.
+/// full-screen pass. The colour grade is applied by the scene shaders (see ColorGrade); so are the flash and
+/// the vignette (see ScreenTint) when the scene goes straight to the screen, which is every frame without
+/// blur or sharpening: those cost no pass at all. Over an offscreen copy, which blur and sharpening read
+/// untinted, the flash and the vignette are one blended triangle after the copy.
 class ScreenPasses {
 public:
     ScreenPasses() = default;
@@ -59,8 +63,11 @@ public:
     /// Binds where the scene is drawn this frame: the offscreen target (resized to width x height pixels)
     /// when `effects` needs it, else the screen.
     void Begin(const ScreenEffects& effects, int width, int height);
-    /// Copies the offscreen target to the screen through blur or sharpening when Begin chose it, then
-    /// lays the flash and vignette over the screen.
+    /// What the scene shaders tint this frame: the flash and vignette when the scene goes straight to the
+    /// screen, nothing when End lays them over the copy. Valid after Begin.
+    ScreenTint sceneTint() const { return m_active ? ScreenTint{} : m_effects.tint(); }
+    /// Copies the offscreen target to the screen through blur or sharpening when Begin chose it, then lays
+    /// the flash and vignette over it.
     void End();
     /// True when the last Begin drew into the offscreen target.
     bool offscreenActive() const { return m_active; }
