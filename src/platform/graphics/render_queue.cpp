@@ -39,9 +39,25 @@ float RenderQueue::Pulse(float time) {
 }
 
 void RenderQueue::Build(Vec3 cameraPosition, float time) {
+    m_cover = ViewCover();
+    Gather(nullptr, cameraPosition, time);
+}
+
+void RenderQueue::Build(const Mat4& viewProj, Vec3 cameraPosition, float time) {
+    m_cover.Reset(viewProj);
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (r->mesh == PrimitiveKind::Plane && r->isActiveAndEnabled() && !r->surface().transparent) {
+            m_cover.Add(r->transform().localToWorldMatrix());
+        }
+    }
+    Gather(&m_cover, cameraPosition, time);
+}
+
+void RenderQueue::Gather(const ViewCover* cover, Vec3 cameraPosition, float time) {
     const float pulse = Pulse(time);
     m_scratch.clear();
     m_glows.clear();
+    m_hidden = 0;
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!r->isActiveAndEnabled()) {
             continue;
@@ -51,7 +67,12 @@ void RenderQueue::Build(Vec3 cameraPosition, float time) {
         const float distance = transparent ? glm::length(Vec3(model[3]) - cameraPosition) : 0.0f;
         const DrawInstance instance = MakeInstance(*r, model, pulse);
         const bool rim = instance.rim.x != 0.0f || instance.rim.y != 0.0f || instance.rim.z != 0.0f;
-        m_scratch.push_back({instance, r->mesh, transparent, rim, distance});
+        // Its glow is still drawn: a halo round something just under the plane can reach above it.
+        if (cover && cover->Hides(model, r->mesh)) {
+            ++m_hidden;
+        } else {
+            m_scratch.push_back({instance, r->mesh, transparent, rim, distance});
+        }
         if (const Material& surface = r->surface(); surface.glow > 0.0f) {
             const Vec3 halfSize =
                 0.5f * Vec3(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));

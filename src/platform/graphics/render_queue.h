@@ -2,6 +2,7 @@
 
 #include "platform/core/math.h"
 #include "platform/graphics/primitive_mesh.h"
+#include "platform/graphics/view_cover.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,16 +41,25 @@ class RenderQueue {
 public:
     /// Rebuilds the lists from the scene. `time` (seconds) drives pulsing materials.
     void Build(Vec3 cameraPosition, float time);
+    /// The same for a camera seeing through `viewProj`: when an opaque plane fills the whole view (see
+    /// ViewCover), the shapes wholly behind it are left out and backgroundHidden() is true.
+    void Build(const Mat4& viewProj, Vec3 cameraPosition, float time);
 
     const std::vector<DrawInstance>& instances() const { return m_instances; }
     const std::vector<DrawBatch>& batches() const { return m_batches; }
     const std::vector<SpriteInstance>& shadows() const { return m_shadows; }
     const std::vector<SpriteInstance>& glows() const { return m_glows; }
+    /// An opaque plane fills the whole view, so the background cannot show anywhere.
+    bool backgroundHidden() const { return m_cover.covered(); }
+    /// Shapes left out because they lie behind such a plane.
+    size_t hiddenCount() const { return m_hidden; }
 
     /// Brightness factor of a pulsing material at `time`, 0.35 to 1, 1.4 pulses a second.
     static float Pulse(float time);
 
 private:
+    void Gather(const ViewCover* cover, Vec3 cameraPosition, float time);
+
     struct Keyed {
         DrawInstance instance;
         PrimitiveKind mesh;
@@ -62,6 +72,8 @@ private:
     std::vector<DrawBatch> m_batches;
     std::vector<SpriteInstance> m_shadows;
     std::vector<SpriteInstance> m_glows;
+    ViewCover m_cover;
+    size_t m_hidden = 0;
 };
 
 } // namespace engine

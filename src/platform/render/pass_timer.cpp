@@ -42,8 +42,9 @@ void PassTimer::Mark(const char* pass) {
     m_last = std::chrono::steady_clock::now();
 }
 
-void PassTimer::AddDrawCalls(int calls) {
-    m_drawCalls += calls;
+void PassTimer::AddFrameCounts(int drawCalls, size_t hiddenShapes) {
+    m_drawCalls += drawCalls;
+    m_hidden += hiddenShapes;
 }
 
 void PassTimer::EndFrame() {
@@ -81,9 +82,10 @@ std::string PassTimer::Report() const {
                       p.fragments / m_pixels);
         out += line;
     }
-    std::snprintf(line, sizeof line, "  %-12s %6.2f ms  %5.1f %%  %5.2f fragments/pixel, %.1f draw calls a frame\n",
+    std::snprintf(line, sizeof line,
+                  "  %-12s %6.2f ms  %5.1f %%  %5.2f fragments/pixel; a frame: %.1f draw calls, %.1f hidden shapes\n",
                   "frame", total / double(m_frames) * 1000.0, 100.0, fragments / m_pixels,
-                  double(m_drawCalls) / double(m_frames));
+                  double(m_drawCalls) / double(m_frames), double(m_hidden) / double(m_frames));
     out += line;
     return out;
 }

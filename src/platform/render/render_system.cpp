@@ -24,7 +24,7 @@ void RenderSystem::Draw() {
     Camera* camera = Camera::main();
     m_timer.BeginFrame(width, height);
     if (camera) {
-        m_queue.Build(camera->transform().position(), time);
+        m_queue.Build(SceneRenderer::ViewProjection(*camera), camera->transform().position(), time);
         const ScreenEffects effects = ReadScreenEffects(*camera);
         m_scene.grade = effects.grade();
         m_passes.Begin(effects, width, height);
@@ -53,7 +53,7 @@ void RenderSystem::Draw() {
     }
     m_window.Swap();
     m_timer.Mark("present");
-    m_timer.AddDrawCalls(m_scene.drawCalls() + m_passes.drawCalls() + m_ui.drawCalls());
+    m_timer.AddFrameCounts(m_scene.drawCalls() + m_passes.drawCalls() + m_ui.drawCalls(), m_queue.hiddenCount());
     m_timer.EndFrame();
 }
 

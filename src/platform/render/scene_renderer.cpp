@@ -94,6 +94,14 @@ bool SceneRenderer::Init() {
     return true;
 }
 
+Mat4 SceneRenderer::ViewProjection(const Camera& camera) {
+    Mat4 view = camera.viewMatrix();
+    if (const auto* shake = camera.GetComponent<CameraShake>(); shake && shake->isActiveAndEnabled()) {
+        view = glm::inverse(shake->offsetMatrix()) * view;
+    }
+    return camera.projectionMatrix(camera.aspect()) * view;
+}
+
 void SceneRenderer::SetFrameUniforms(const ScenePrograms& programs, const Mat4& viewProj, const Camera& camera,
                                      int width, int height) const {
     const Vec3 eye = camera.transform().position();
@@ -145,11 +153,7 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     };
     mark("clear");
 
-    Mat4 view = camera.viewMatrix();
-    if (const auto* shake = camera.GetComponent<CameraShake>(); shake && shake->isActiveAndEnabled()) {
-        view = glm::inverse(shake->offsetMatrix()) * view;
-    }
-    const Mat4 viewProj = camera.projectionMatrix(camera.aspect()) * view;
+    const Mat4 viewProj = ViewProjection(camera);
     SetFrameUniforms(programs, viewProj, camera, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -179,13 +183,16 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     }
     mark("opaque");
 
-    // The background where the depth buffer is still clear, before anything blends over it.
+    // The background where the depth buffer is still clear, before anything blends over it; nowhere when
+    // a plane fills the view.
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(programs.background);
-    glBindVertexArray(m_emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++m_drawCalls;
+    if (!queue.backgroundHidden()) {
+        glUseProgram(programs.background);
+        glBindVertexArray(m_emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_drawCalls;
+    }
     mark("background");
 
     // Everything that blends: shadows over the ground, then see-through shapes, then glows added last.

@@ -39,8 +39,12 @@ public:
     bool Init();
 
     /// Draws the queue as the camera sees it into the bound framebuffer's viewport, over the camera's
-    /// background. `width` and `height` are the framebuffer's size in pixels.
+    /// background. `width` and `height` are the framebuffer's size in pixels. The queue must have been built
+    /// for ViewProjection(camera).
     void Render(const Camera& camera, const RenderQueue& queue, int width, int height);
+
+    /// World to clip space as the camera sees it this frame, shake included.
+    static Mat4 ViewProjection(const Camera& camera);
 
     SceneLighting lighting;
     /// Saturation and contrast applied to everything drawn, background included; set before each Render.
