@@ -28,7 +28,7 @@ void RenderSystem::Draw() {
         const ScreenEffects effects = ReadScreenEffects(*camera);
         m_scene.grade = effects.grade();
         m_passes.Begin(effects, width, height);
-        m_scene.tint = m_passes.sceneTint();
+        m_scene.vignette = m_passes.sceneVignette();
         m_scene.Render(*camera, m_queue, width, height);
         m_passes.End();
         m_timer.Mark("screen");

@@ -38,14 +38,11 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &m_emptyVao);
     const GLuint buffers[] = {m_instanceBuffer, m_spriteQuad, m_spriteBuffer};
     glDeleteBuffers(3, buffers);
-    for (ScenePrograms& p : m_programs) {
-        p.Delete();
-    }
+    m_programs.Delete();
 }
 
 bool SceneRenderer::Init() {
-    if (!m_programs[0].Build(false) || !m_programs[1].Build(true)) {
-        m_programs[0].Delete();
+    if (!m_programs.Build()) {
         return false;
     }
     glGenBuffers(1, &m_instanceBuffer);
@@ -102,14 +99,15 @@ Mat4 SceneRenderer::ViewProjection(const Camera& camera) {
     return camera.projectionMatrix(camera.aspect()) * view;
 }
 
-void SceneRenderer::SetFrameUniforms(const ScenePrograms& programs, const Mat4& viewProj, const Camera& camera,
-                                     int width, int height) const {
+void SceneRenderer::SetFrameUniforms(const Mat4& viewProj, const Camera& camera, int width, int height) const {
+    const ScenePrograms& programs = m_programs;
     const Vec3 eye = camera.transform().position();
     const Vec3 right = camera.transform().right();
     const Vec3 up = camera.transform().up();
     const Vec3 bg = glm::clamp(grade.Apply(glm::pow(Vec3(camera.backgroundColor), Vec3(1.0f / 2.2f))), 0.0f, 1.0f);
     // Every program gets the whole set; a uniform a program does not have is located at -1 and ignored.
-    for (GLuint p : {programs.mesh, programs.faceted, programs.shadow, programs.glow, programs.background}) {
+    for (GLuint p :
+         {programs.mesh, programs.faceted, programs.shadow, programs.glow, programs.glowCap, programs.background}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(lighting.direction));
@@ -121,9 +119,8 @@ void SceneRenderer::SetFrameUniforms(const ScenePrograms& programs, const Mat4& 
         glUniform3fv(glGetUniformLocation(p, "uCamUp"), 1, glm::value_ptr(up));
         glUniform2f(glGetUniformLocation(p, "uGrade"), grade.saturation, grade.contrast);
         glUniform3fv(glGetUniformLocation(p, "uBackground"), 1, glm::value_ptr(bg));
-        glUniform4fv(glGetUniformLocation(p, "uFlash"), 1, glm::value_ptr(tint.flashColor));
-        glUniform1f(glGetUniformLocation(p, "uVignette"), tint.vignette);
-        glUniform2f(glGetUniformLocation(p, "uTintScale"), 1.0f / float(width), 1.0f / float(height));
+        glUniform1f(glGetUniformLocation(p, "uVignette"), vignette);
+        glUniform2f(glGetUniformLocation(p, "uFrameScale"), 1.0f / float(width), 1.0f / float(height));
     }
 }
 
@@ -135,7 +132,7 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
-    const ScenePrograms& programs = m_programs[tint.flash ? 1 : 0];
+    const ScenePrograms& programs = m_programs;
     if (!programs.ok()) {
         const Vec3 bg = glm::clamp(grade.Apply(glm::pow(Vec3(camera.backgroundColor), Vec3(1.0f / 2.2f))), 0.0f, 1.0f);
         glClearColor(bg.x, bg.y, bg.z, 1.0f);
@@ -154,7 +151,7 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     mark("clear");
 
     const Mat4 viewProj = ViewProjection(camera);
-    SetFrameUniforms(programs, viewProj, camera, width, height);
+    SetFrameUniforms(viewProj, camera, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -219,6 +216,11 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     glBlendFunc(GL_ONE, GL_ONE);
     glBindBuffer(GL_ARRAY_BUFFER, m_spriteBuffer);
     DrawSprites(programs.glow, queue.shadows().size(), queue.glows().size());
+    if (vignette > 0.0f) {
+        glBlendEquation(GL_MIN);
+        DrawSprites(programs.glowCap, queue.shadows().size(), queue.glows().size());
+        glBlendEquation(GL_FUNC_ADD);
+    }
     mark("glows");
 
     glBindVertexArray(0);

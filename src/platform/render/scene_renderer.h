@@ -6,7 +6,6 @@
 #include "platform/render/gl.h"
 #include "platform/render/pass_timer.h"
 #include "platform/render/scene_shaders.h"
-#include "platform/render/screen_tint.h"
 
 #include <array>
 #include <vector>
@@ -49,8 +48,8 @@ public:
     SceneLighting lighting;
     /// Saturation and contrast applied to everything drawn, background included; set before each Render.
     ColorGrade grade;
-    /// The flash and vignette applied to everything drawn, background included; set before each Render.
-    ScreenTint tint;
+    /// The vignette (0: none, to 1) applied to everything drawn, background included; set before each Render.
+    float vignette = 0.0f;
 
     /// Draw calls issued by the last Render.
     int drawCalls() const { return m_drawCalls; }
@@ -62,12 +61,11 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
     };
-    void SetFrameUniforms(const ScenePrograms& programs, const Mat4& viewProj, const Camera& camera, int width,
-                          int height) const;
+    void SetFrameUniforms(const Mat4& viewProj, const Camera& camera, int width, int height) const;
     void DrawSprites(GLuint program, size_t first, size_t count);
 
     std::array<GpuMesh, kPrimitiveKindCount> m_meshes{};
-    ScenePrograms m_programs[2]; // without and with the colour flash
+    ScenePrograms m_programs;
     GLuint m_instanceBuffer = 0;
     GLuint m_spriteVao = 0, m_spriteQuad = 0, m_spriteBuffer = 0;
     GLuint m_emptyVao = 0; // the background triangle has no vertex data

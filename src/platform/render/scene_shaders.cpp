@@ -2,6 +2,8 @@
 
 #include "platform/render/shader.h"
 
+#include <string>
+
 namespace engine {
 namespace {
 
@@ -54,29 +56,15 @@ vec3 Light(vec3 n, vec3 base) {
 vec3 Output(vec3 c) { return clamp(Grade(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2))), 0.0, 1.0); }
 )";
 
-const char* kTintGlsl = R"(uniform vec4 uFlash; // graded rgb, cover
-uniform float uVignette;
-uniform vec2 uTintScale;
-// Strongest at the edges so the fighter in the middle stays readable.
-float TintCover(vec2 uv) {
-#if TINT_FLASH
-    return clamp(uFlash.a * (0.4 + smoothstep(0.2, 0.75, length(uv - 0.5))), 0.0, 1.0);
-#else
-    return 0.0;
-#endif
-}
-float TintKeep(vec2 uv) {
-    vec2 d = uv - 0.5;
+// The vignette: darker toward the corners. It only scales a colour, so scaling each colour as it is drawn
+// gives the frame that scaling the finished scene gave (see kGlowCapFs for light that is added).
+const char* kVignetteGlsl = R"(uniform float uVignette;
+uniform vec2 uFrameScale; // 1 / the frame's size in pixels
+float VignetteKeep() {
+    vec2 d = gl_FragCoord.xy * uFrameScale - 0.5;
     return 1.0 - uVignette * smoothstep(0.1, 0.5, dot(d, d));
 }
-vec3 Tint(vec3 c) {
-    vec2 uv = gl_FragCoord.xy * uTintScale;
-    return mix(c, uFlash.rgb, TintCover(uv)) * TintKeep(uv);
-}
-vec3 TintAdded(vec3 c) {
-    vec2 uv = gl_FragCoord.xy * uTintScale;
-    return c * ((1.0 - TintCover(uv)) * TintKeep(uv));
-}
+vec3 Vignette(vec3 c) { return c * VignetteKeep(); }
 )";
 
 const char* kMeshVs = R"(out vec3 vNormal;
@@ -109,12 +97,12 @@ void main() {
     vec3 c = Light(n, vColor.rgb);
     float fresnel = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
     c += vRim * fresnel + vEmission;
-    fragColor = vec4(Tint(Output(c)), vColor.a);
+    fragColor = vec4(Vignette(Output(c)), vColor.a);
 }
 )";
 
 // A flat face without a rim light has one colour all over: light it per vertex, leave the pixels only the
-// tint. Most of the screen is such faces (the ground, walls), so this is where software rendering saves.
+// vignette. Most of the screen is such faces (the ground, walls), so this is where software rendering saves.
 const char* kFacetedVs = R"(flat out vec4 vColor;
 void main() {
     mat4 m = Model();
@@ -126,7 +114,7 @@ void main() {
 
 const char* kFacetedFs = R"(flat in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(Tint(vColor.rgb), vColor.a); }
+void main() { fragColor = vec4(Vignette(vColor.rgb), vColor.a); }
 )";
 
 const char* kShadowVs = R"(layout(location = 0) in vec2 aCorner;
@@ -148,7 +136,7 @@ flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
     float d = length(vCorner);
-    fragColor = vec4(Tint(clamp(Grade(vColor.rgb), 0.0, 1.0)), vColor.a * (1.0 - smoothstep(0.25, 1.0, d)));
+    fragColor = vec4(Vignette(clamp(Grade(vColor.rgb), 0.0, 1.0)), vColor.a * (1.0 - smoothstep(0.25, 1.0, d)));
 }
 )";
 
@@ -176,8 +164,15 @@ void main() {
     float f = max(0.0, 1.0 - length(vCorner));
     vec3 c = vColor * f * f * 0.8;
     c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x) * uGrade.y;
-    fragColor = vec4(TintAdded(max(c, vec3(0.0))), 1.0);
+    fragColor = vec4(Vignette(max(c, vec3(0.0))), 1.0);
 }
+)";
+
+// Added light saturates at white, and the vignette scaled the saturated colour: v * min(1, d + g). The scene
+// has v * d and adds v * g, which saturates at 1 instead; a second pass over the glows with MIN blending
+// caps it at v, which gives the same value.
+const char* kGlowCapFs = R"(out vec4 fragColor;
+void main() { fragColor = vec4(vec3(VignetteKeep()), 1.0); }
 )";
 
 // One triangle over the viewport at the far plane: drawn after the opaque shapes with the depth test, it
@@ -190,29 +185,25 @@ const char* kBackgroundVs = R"(void main() {
 
 const char* kBackgroundFs = R"(uniform vec3 uBackground; // graded
 out vec4 fragColor;
-void main() { fragColor = vec4(Tint(uBackground), 1.0); }
+void main() { fragColor = vec4(Vignette(uBackground), 1.0); }
 )";
 
 } // namespace
 
-std::string TintGlsl(bool flash) {
-    return std::string("#define TINT_FLASH ") + (flash ? "1\n" : "0\n") + kTintGlsl;
-}
-
-bool ScenePrograms::Build(bool flash) {
-    const std::string tint = TintGlsl(flash);
-    const std::string variant = flash ? " (flash)" : "";
-    const auto build = [&](const char* name, const std::string& vs, const std::string& fs) {
-        return BuildProgram(name + variant, (kVersion + vs).c_str(), (kVersion + fs).c_str());
+bool ScenePrograms::Build() {
+    const auto build = [](const char* name, const std::string& vs, const std::string& fs) {
+        return BuildProgram(name, (kVersion + vs).c_str(), (kVersion + fs).c_str());
     };
     const std::string instance = kInstanceGlsl;
     const std::string lit = std::string(kGradeGlsl) + kLightGlsl;
-    mesh = build("mesh", instance + kMeshVs, lit + tint + kMeshFs);
-    faceted = build("faceted mesh", instance + lit + kFacetedVs, tint + kFacetedFs);
-    shadow = build("blob shadow", kShadowVs, kGradeGlsl + tint + kShadowFs);
-    glow = build("glow", kGlowVs, "uniform vec2 uGrade;\n" + tint + kGlowFs);
-    background = build("background", kBackgroundVs, tint + kBackgroundFs);
-    if (!mesh || !faceted || !shadow || !glow || !background) {
+    const std::string vignette = kVignetteGlsl;
+    mesh = build("mesh", instance + kMeshVs, lit + vignette + kMeshFs);
+    faceted = build("faceted mesh", instance + lit + kFacetedVs, vignette + kFacetedFs);
+    shadow = build("blob shadow", kShadowVs, kGradeGlsl + vignette + kShadowFs);
+    glow = build("glow", kGlowVs, "uniform vec2 uGrade;\n" + vignette + kGlowFs);
+    glowCap = build("glow cap", kGlowVs, vignette + kGlowCapFs);
+    background = build("background", kBackgroundVs, vignette + kBackgroundFs);
+    if (!mesh || !faceted || !shadow || !glow || !glowCap || !background) {
         Delete();
         return false;
     }
@@ -220,7 +211,7 @@ bool ScenePrograms::Build(bool flash) {
 }
 
 void ScenePrograms::Delete() {
-    for (GLuint* p : {&mesh, &faceted, &shadow, &glow, &background}) {
+    for (GLuint* p : {&mesh, &faceted, &shadow, &glow, &glowCap, &background}) {
         glDeleteProgram(*p);
         *p = 0;
     }

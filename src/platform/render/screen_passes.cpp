@@ -7,7 +7,6 @@
 #include "platform/camera/radial_blur.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/render/scene_shaders.h"
 #include "platform/render/shader.h"
 
 #include <algorithm>
@@ -60,28 +59,27 @@ void main() {
 }
 )";
 
-// Flash then vignette over the copy in one blend (ONE, SRC_ALPHA): dst * (1 - a) * v + flash * a * v, the
-// same tint the scene shaders apply when there is no copy.
-const char* kOverlayFs = R"(in vec2 vUv;
+// Flash then vignette over the screen in one blend (ONE, SRC_ALPHA): dst * (1 - a) * v + flash * a * v.
+const char* kOverlayFs = R"(#version 330 core
+in vec2 vUv;
+uniform int uFlash;
+uniform vec4 uFlashColor; // graded rgb, cover
+uniform float uVignette;
 out vec4 fragColor;
 void main() {
-    float a = TintCover(vUv);
-    float v = TintKeep(vUv);
-    fragColor = vec4(uFlash.rgb * a * v, (1.0 - a) * v);
+    float a = 0.0;
+    if (uFlash != 0) {
+        // Strongest at the edges so the fighter in the middle stays readable.
+        float edge = smoothstep(0.2, 0.75, length(vUv - 0.5));
+        a = clamp(uFlashColor.a * (0.4 + edge), 0.0, 1.0);
+    }
+    vec2 d = vUv - 0.5;
+    float v = 1.0 - uVignette * smoothstep(0.1, 0.5, dot(d, d));
+    fragColor = vec4(clamp(uFlashColor.rgb, 0.0, 1.0) * a * v, (1.0 - a) * v);
 }
 )";
 
 } // namespace
-
-ScreenTint ScreenEffects::tint() const {
-    ScreenTint t;
-    t.flash = colorFlash;
-    if (colorFlash) {
-        t.flashColor = Vec4(glm::clamp(grade().Apply(Vec3(flashColor)), 0.0f, 1.0f), flashColor.w);
-    }
-    t.vignette = enhance ? vignette : 0.0f;
-    return t;
-}
 
 ScreenEffects ReadScreenEffects(const Camera& camera) {
     ScreenEffects e;
@@ -118,8 +116,7 @@ ScreenPasses::~ScreenPasses() {
 
 bool ScreenPasses::Init() {
     m_program = BuildProgram("screen passes", kVs, kFs);
-    const std::string overlayFs = "#version 330 core\n" + TintGlsl(true) + kOverlayFs;
-    m_overlayProgram = BuildProgram("screen overlay", kVs, overlayFs.c_str());
+    m_overlayProgram = BuildProgram("screen overlay", kVs, kOverlayFs);
     glGenVertexArrays(1, &m_vao);
     return m_program != 0 && m_overlayProgram != 0;
 }
@@ -189,7 +186,7 @@ void ScreenPasses::End() {
         glBindVertexArray(0);
         ++m_drawCalls;
     }
-    if (m_active && m_overlayProgram && m_effects.overlay()) {
+    if (m_overlayProgram && m_effects.overlayPass() && m_frameWidth > 0 && m_frameHeight > 0) {
         DrawOverlay();
     }
 }
@@ -203,9 +200,11 @@ void ScreenPasses::DrawOverlay() {
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUseProgram(m_overlayProgram);
-    const ScreenTint tint = e.tint();
-    glUniform4fv(glGetUniformLocation(m_overlayProgram, "uFlash"), 1, &tint.flashColor.x);
-    glUniform1f(glGetUniformLocation(m_overlayProgram, "uVignette"), tint.vignette);
+    // The flash colour is graded like everything the scene drew, so the blend matches grading the result.
+    const Vec3 flash = e.grade().Apply(Vec3(e.flashColor));
+    glUniform1i(glGetUniformLocation(m_overlayProgram, "uFlash"), e.colorFlash);
+    glUniform4f(glGetUniformLocation(m_overlayProgram, "uFlashColor"), flash.x, flash.y, flash.z, e.flashColor.w);
+    glUniform1f(glGetUniformLocation(m_overlayProgram, "uVignette"), e.enhance ? e.vignette : 0.0f);
     glBindVertexArray(m_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

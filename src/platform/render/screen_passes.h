@@ -3,7 +3,6 @@
 #include "platform/core/math.h"
 #include "platform/render/color_grade.h"
 #include "platform/render/gl.h"
-#include "platform/render/screen_tint.h"
 
 namespace engine {
 
@@ -32,10 +31,11 @@ struct ScreenEffects {
     bool offscreen() const { return radialBlur || sharpen; }
     /// Something is laid over the finished scene: the flash or the vignette.
     bool overlay() const { return colorFlash || (enhance && vignette > 0.0f); }
+    /// The flash and the vignette need a pass of their own: over the offscreen copy, which blur and
+    /// sharpening read untinted, or while the flash is on. Otherwise the scene shaders apply the vignette.
+    bool overlayPass() const { return overlay() && (offscreen() || colorFlash); }
     /// The enhancement's saturation and contrast, which the scene shaders apply as they draw.
     ColorGrade grade() const { return enhance ? ColorGrade{saturation, contrast} : ColorGrade{}; }
-    /// The flash and the vignette, with the flash colour graded like everything the scene draws.
-    ScreenTint tint() const;
 };
 
 /// The lowest quality level that sharpens. Under software rendering the offscreen copy alone costs about
@@ -47,10 +47,11 @@ constexpr int kSharpenQuality = 3;
 ScreenEffects ReadScreenEffects(const Camera& camera);
 
 /// The screen passes. Only blur and sharpening need the scene in an offscreen target, read back by one
-/// full-screen pass. The colour grade is applied by the scene shaders (see ColorGrade); so are the flash and
-/// the vignette (see ScreenTint) when the scene goes straight to the screen, which is every frame without
-/// blur or sharpening: those cost no pass at all. Over an offscreen copy, which blur and sharpening read
-/// untinted, the flash and the vignette are one blended triangle after the copy.
+/// full-screen pass. The colour grade is applied by the scene shaders (see ColorGrade), and so is the
+/// vignette when it is all there is to lay over the scene (it only scales each colour, so scaling each one
+/// as it is drawn gives the same frame). The flash, and the vignette over an offscreen copy, are one
+/// blended triangle over the finished scene. A frame with only the enhancement on therefore costs no pass
+/// at all; the flash costs one blended triangle.
 class ScreenPasses {
 public:
     ScreenPasses() = default;
@@ -63,14 +64,15 @@ public:
     /// Binds where the scene is drawn this frame: the offscreen target (resized to width x height pixels)
     /// when `effects` needs it, else the screen.
     void Begin(const ScreenEffects& effects, int width, int height);
-    /// What the scene shaders tint this frame: the flash and vignette when the scene goes straight to the
-    /// screen, nothing when End lays them over the copy. Valid after Begin.
-    ScreenTint sceneTint() const { return m_active ? ScreenTint{} : m_effects.tint(); }
-    /// Copies the offscreen target to the screen through blur or sharpening when Begin chose it, then lays
-    /// the flash and vignette over it.
+    /// Copies the offscreen target to the screen through blur or sharpening when Begin chose it, then
+    /// lays the flash and vignette over the screen.
     void End();
     /// True when the last Begin drew into the offscreen target.
     bool offscreenActive() const { return m_active; }
+    /// The vignette the scene shaders apply this frame: 0 when End lays it over the scene. Valid after Begin.
+    float sceneVignette() const {
+        return m_effects.enhance && !(m_overlayProgram && m_effects.overlayPass()) ? m_effects.vignette : 0.0f;
+    }
     /// Draw calls issued by the last End.
     int drawCalls() const { return m_drawCalls; }
 
