@@ -40,32 +40,17 @@ float RenderQueue::Pulse(float time) {
 
 void RenderQueue::Build(Vec3 cameraPosition, float time) {
     m_cover = ViewCover();
-    m_planes.clear();
     Gather(nullptr, cameraPosition, time);
 }
 
 void RenderQueue::Build(const Mat4& viewProj, Vec3 cameraPosition, float time) {
-    m_cover.Reset(viewProj, cameraPosition);
-    m_planes.clear();
+    m_cover.Reset(viewProj);
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (r->mesh == PrimitiveKind::Plane && r->isActiveAndEnabled() && !r->surface().transparent) {
-            m_planes.push_back({r, r->transform().localToWorldMatrix()});
-            m_cover.Add(m_planes.back().model);
+            m_cover.Add(r->transform().localToWorldMatrix());
         }
     }
     Gather(&m_cover, cameraPosition, time);
-}
-
-int RenderQueue::CutOut(const ViewCover& cover, const MeshRenderer* self, const Mat4& model,
-                        std::array<Mat4, 4>& pieces) const {
-    for (const OpaquePlane& over : m_planes) {
-        if (over.renderer != self) {
-            if (const int count = cover.Cut(model, over.model, pieces); count >= 0) {
-                return count;
-            }
-        }
-    }
-    return -1;
 }
 
 void RenderQueue::Gather(const ViewCover* cover, Vec3 cameraPosition, float time) {
@@ -73,8 +58,6 @@ void RenderQueue::Gather(const ViewCover* cover, Vec3 cameraPosition, float time
     m_scratch.clear();
     m_glows.clear();
     m_hidden = 0;
-    m_cut = 0;
-    std::array<Mat4, 4> pieces;
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!r->isActiveAndEnabled()) {
             continue;
@@ -85,16 +68,8 @@ void RenderQueue::Gather(const ViewCover* cover, Vec3 cameraPosition, float time
         const DrawInstance instance = MakeInstance(*r, model, pulse);
         const bool rim = instance.rim.x != 0.0f || instance.rim.y != 0.0f || instance.rim.z != 0.0f;
         // Its glow is still drawn: a halo round something just under the plane can reach above it.
-        const int cut = cover && r->mesh == PrimitiveKind::Plane && !transparent ? CutOut(*cover, r, model, pieces) : -1;
         if (cover && cover->Hides(model, r->mesh)) {
             ++m_hidden;
-        } else if (cut >= 0) {
-            ++m_cut;
-            for (int i = 0; i < cut; ++i) {
-                DrawInstance piece = instance;
-                piece.model = pieces[size_t(i)];
-                m_scratch.push_back({piece, r->mesh, transparent, rim, distance});
-            }
         } else {
             m_scratch.push_back({instance, r->mesh, transparent, rim, distance});
         }

@@ -4,13 +4,10 @@
 #include "platform/graphics/primitive_mesh.h"
 #include "platform/graphics/view_cover.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace engine {
-
-class MeshRenderer;
 
 /// One shape as the GPU gets it: 128 bytes, uploaded as per-instance vertex attributes.
 struct DrawInstance {
@@ -44,10 +41,8 @@ class RenderQueue {
 public:
     /// Rebuilds the lists from the scene. `time` (seconds) drives pulsing materials.
     void Build(Vec3 cameraPosition, float time);
-    /// The same for a camera at `cameraPosition` seeing through `viewProj`, leaving out what opaque planes
-    /// hide (see ViewCover): when one fills the whole view, the shapes wholly behind it, and
-    /// backgroundHidden() is true; and from an opaque plane under a smaller parallel one, the part that one
-    /// hides (the plane is then drawn as up to four pieces).
+    /// The same for a camera seeing through `viewProj`: when an opaque plane fills the whole view (see
+    /// ViewCover), the shapes wholly behind it are left out and backgroundHidden() is true.
     void Build(const Mat4& viewProj, Vec3 cameraPosition, float time);
 
     const std::vector<DrawInstance>& instances() const { return m_instances; }
@@ -58,17 +53,12 @@ public:
     bool backgroundHidden() const { return m_cover.covered(); }
     /// Shapes left out because they lie behind such a plane.
     size_t hiddenCount() const { return m_hidden; }
-    /// Planes drawn in pieces because part of them lies under another.
-    size_t cutCount() const { return m_cut; }
 
     /// Brightness factor of a pulsing material at `time`, 0.35 to 1, 1.4 pulses a second.
     static float Pulse(float time);
 
 private:
     void Gather(const ViewCover* cover, Vec3 cameraPosition, float time);
-    /// Pieces of the opaque plane `self` under `model` left once the first plane over it is cut out; -1
-    /// when none is over it.
-    int CutOut(const ViewCover& cover, const MeshRenderer* self, const Mat4& model, std::array<Mat4, 4>& pieces) const;
 
     struct Keyed {
         DrawInstance instance;
@@ -83,13 +73,7 @@ private:
     std::vector<SpriteInstance> m_shadows;
     std::vector<SpriteInstance> m_glows;
     ViewCover m_cover;
-    struct OpaquePlane {
-        const MeshRenderer* renderer;
-        Mat4 model;
-    };
-    std::vector<OpaquePlane> m_planes; // this frame's, for cutting each other
     size_t m_hidden = 0;
-    size_t m_cut = 0;
 };
 
 } // namespace engine

@@ -42,10 +42,9 @@ void PassTimer::Mark(const char* pass) {
     m_last = std::chrono::steady_clock::now();
 }
 
-void PassTimer::AddFrameCounts(int drawCalls, size_t hiddenShapes, size_t cutPlanes) {
+void PassTimer::AddFrameCounts(int drawCalls, size_t hiddenShapes) {
     m_drawCalls += drawCalls;
     m_hidden += hiddenShapes;
-    m_cut += cutPlanes;
 }
 
 void PassTimer::EndFrame() {
@@ -84,11 +83,9 @@ std::string PassTimer::Report() const {
         out += line;
     }
     std::snprintf(line, sizeof line,
-                  "  %-12s %6.2f ms  %5.1f %%  %5.2f fragments/pixel; a frame: %.1f draw calls, %.1f hidden shapes, "
-                  "%.1f cut planes\n",
+                  "  %-12s %6.2f ms  %5.1f %%  %5.2f fragments/pixel; a frame: %.1f draw calls, %.1f hidden shapes\n",
                   "frame", total / double(m_frames) * 1000.0, 100.0, fragments / m_pixels,
-                  double(m_drawCalls) / double(m_frames), double(m_hidden) / double(m_frames),
-                  double(m_cut) / double(m_frames));
+                  double(m_drawCalls) / double(m_frames), double(m_hidden) / double(m_frames));
     out += line;
     return out;
 }

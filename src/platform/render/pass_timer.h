@@ -25,13 +25,12 @@ public:
     void BeginFrame(int width, int height);
     /// Closes the pass that ran since the previous Mark (or BeginFrame) and charges it to `pass`.
     void Mark(const char* pass);
-    /// Draw calls issued by the frame, shapes it left out as hidden and planes it drew in pieces, reported
-    /// beside the passes.
-    void AddFrameCounts(int drawCalls, size_t hiddenShapes, size_t cutPlanes);
+    /// Draw calls issued by the frame and shapes it left out as hidden, reported beside the passes.
+    void AddFrameCounts(int drawCalls, size_t hiddenShapes);
     void EndFrame();
 
     /// One line per pass: mean ms per frame, share of the frame, and fragments written per screen pixel;
-    /// then the frame's total, its draw calls, hidden shapes and cut planes.
+    /// then the frame's total, its draw calls and its hidden shapes.
     std::string Report() const;
 
 private:
@@ -51,7 +50,6 @@ private:
     long m_frames = 0;
     long m_drawCalls = 0;
     size_t m_hidden = 0;
-    size_t m_cut = 0;
 };
 
 } // namespace engine

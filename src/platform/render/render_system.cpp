@@ -53,8 +53,7 @@ void RenderSystem::Draw() {
     }
     m_window.Swap();
     m_timer.Mark("present");
-    m_timer.AddFrameCounts(m_scene.drawCalls() + m_passes.drawCalls() + m_ui.drawCalls(), m_queue.hiddenCount(),
-                           m_queue.cutCount());
+    m_timer.AddFrameCounts(m_scene.drawCalls() + m_passes.drawCalls() + m_ui.drawCalls(), m_queue.hiddenCount());
     m_timer.EndFrame();
 }
 
