@@ -1,6 +1,6 @@
 // The renderer's cheap paths must draw the picture the plain ones draw: the vignette applied by the scene
-// shaders against the vignette laid over a copy of the scene, and flat faces lit once per vertex against the
-// same faces lit per pixel. Drawn with real GL under a virtual display; skipped only where no
+// shaders against the vignette laid over a copy of the scene, flat faces lit once per vertex against the same
+// faces lit per pixel, and a queue that leaves out what a plane hides against one that draws everything. Drawn with real GL under a virtual display; skipped only where no
 // X server can be started.
 
 #include "platform/camera/camera.h"
@@ -64,6 +64,8 @@ protected:
         camera = &eye.AddComponent<Camera>();
         eye.transform().SetPositionAndRotation({0, 3, -9}, LookRotation(glm::normalize(Vec3(0, -2.5f, 9))));
         Add(PrimitiveKind::Plane, {0, 0, 0}, {30, 1, 30}, Vec4(0.55f, 0.78f, 0.42f, 1));
+        Add(PrimitiveKind::Plane, {0, -0.05f, 0}, {150, 1, 150}, Vec4(0.36f, 0.58f, 0.3f, 1)); // the meadow
+        Add(PrimitiveKind::Box, {2, -2, 3}, {1, 1, 1}, Vec4(1, 0, 1, 1));                        // under the floor
         Add(PrimitiveKind::Box, {-3, 1, 2}, {2, 2, 2}, Vec4(0.86f, 0.74f, 0.58f, 1), Euler(0, 30, 0));
         Add(PrimitiveKind::Box, {3, 0.5f, 0}, {4, 1, 1}, Vec4(0.62f, 0.46f, 0.32f, 1), Euler(0, -20, 0));
         Add(PrimitiveKind::Ring, {0, 0.02f, -3}, {2, 1, 2}, Vec4(1, 0.9f, 0.2f, 1));
@@ -90,9 +92,13 @@ protected:
         return r;
     }
 
-    /// The frame as drawn with `effects`, RGB bottom row first.
-    std::vector<uint8_t> Draw(const ScreenEffects& effects) {
-        queue.Build(SceneRenderer::ViewProjection(*camera), camera->transform().position(), 0.0f);
+    /// The frame as drawn with `effects`, RGB bottom row first; `cull`: leave out what planes hide.
+    std::vector<uint8_t> Draw(const ScreenEffects& effects, bool cull = true) {
+        if (cull) {
+            queue.Build(SceneRenderer::ViewProjection(*camera), camera->transform().position(), 0.0f);
+        } else {
+            queue.Build(camera->transform().position(), 0.0f);
+        }
         scene.grade = effects.grade();
         passes.Begin(effects, kWidth, kHeight);
         scene.vignette = passes.sceneVignette();
@@ -169,6 +175,29 @@ TEST_F(SceneLookTest, FlatFacesLitPerVertexMatchTheSameFacesLitPerPixel) {
     ASSERT_TRUE(std::all_of(queue.batches().begin(), queue.batches().end(), [](const DrawBatch& b) { return b.rim; }));
     const std::vector<uint8_t> perPixel = Draw(Enhanced(false));
     EXPECT_LE(MaxDifference(perVertex, perPixel), 1);
+}
+
+TEST_F(SceneLookTest, LeavingOutWhatAPlaneHidesChangesNoPixel) {
+    struct Case {
+        const char* what;
+        Vec3 eye, target;
+        bool backgroundHidden;
+        size_t hidden;
+    };
+    const Case cases[] = {
+        {"low, with the sky in view", {0, 3, -9}, {0, 0.5f, 0}, false, 0},
+        {"high, the meadow fills the view", {0, 14, -4}, {0, 0, 0}, true, 1},
+        {"close over the floor, which fills the view", {0, 6, -2}, {0, 0, 1}, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->transform().SetPositionAndRotation(c.eye, LookRotation(glm::normalize(c.target - c.eye)));
+        const std::vector<uint8_t> everything = Draw(Enhanced(false), false);
+        const std::vector<uint8_t> culled = Draw(Enhanced(false));
+        EXPECT_EQ(queue.backgroundHidden(), c.backgroundHidden);
+        EXPECT_EQ(queue.hiddenCount(), c.hidden) << "the box under the floor, and the meadow";
+        EXPECT_EQ(MaxDifference(everything, culled), 0);
+    }
 }
 
 } // namespace
