@@ -88,8 +88,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--pass-times") {
             options.passTimes = true;
         } else {
-            std::fprintf(stderr, "usage: arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] "
-                                 "[--quality 0-4] [--headless] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times]\n");
+            std::fprintf(stderr,
+                         "usage: arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] "
+                         "[--quality 0-4] [--headless] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times]\n");
             return false;
         }
     }

@@ -1,7 +1,9 @@
 // The renderer's cheap paths must draw the picture the plain ones draw: the vignette applied by the scene
 // shaders against the vignette laid over a copy of the scene, flat faces lit once per vertex against the same
-// faces lit per pixel, and a queue that leaves out what a plane hides against one that draws everything. Drawn with real GL under a virtual display; skipped only where no
-// X server can be started.
+// faces lit per pixel, and a queue that leaves out what a plane hides against one that draws everything.
+// Drawn with real GL under a virtual display; skipped only where no X server can be started.
+
+#include "render/virtual_display.h"
 
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
@@ -12,7 +14,6 @@
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screen_passes.h"
 #include "platform/render/window.h"
-#include "render/virtual_display.h"
 
 #include <gtest/gtest.h>
 
@@ -65,14 +66,15 @@ protected:
         eye.transform().SetPositionAndRotation({0, 3, -9}, LookRotation(glm::normalize(Vec3(0, -2.5f, 9))));
         Add(PrimitiveKind::Plane, {0, 0, 0}, {30, 1, 30}, Vec4(0.55f, 0.78f, 0.42f, 1));
         Add(PrimitiveKind::Plane, {0, -0.05f, 0}, {150, 1, 150}, Vec4(0.36f, 0.58f, 0.3f, 1)); // the meadow
-        Add(PrimitiveKind::Box, {2, -2, 3}, {1, 1, 1}, Vec4(1, 0, 1, 1));                        // under the floor
+        Add(PrimitiveKind::Box, {2, -2, 3}, {1, 1, 1}, Vec4(1, 0, 1, 1));                      // under the floor
         Add(PrimitiveKind::Box, {-3, 1, 2}, {2, 2, 2}, Vec4(0.86f, 0.74f, 0.58f, 1), Euler(0, 30, 0));
         Add(PrimitiveKind::Box, {3, 0.5f, 0}, {4, 1, 1}, Vec4(0.62f, 0.46f, 0.32f, 1), Euler(0, -20, 0));
         Add(PrimitiveKind::Ring, {0, 0.02f, -3}, {2, 1, 2}, Vec4(1, 0.9f, 0.2f, 1));
         Add(PrimitiveKind::Capsule, {0, 1, 0}, {1, 1, 1}, Vec4(0.9f, 0.3f, 0.3f, 1))
             .gameObject()
             .AddComponent<BlobShadow>();
-        Add(PrimitiveKind::Box, {1.5f, 1, -2}, {1, 2, 1}, Vec4(0.3f, 0.5f, 0.9f, 0.5f)).materials[0]->transparent = true;
+        Add(PrimitiveKind::Box, {1.5f, 1, -2}, {1, 2, 1}, Vec4(0.3f, 0.5f, 0.9f, 0.5f)).materials[0]->transparent =
+            true;
         // Orbs toward the edges, where the vignette darkens and their glows saturate the grass.
         for (Vec3 at : {Vec3(-1.5f, 0.6f, -3), Vec3(-5.5f, 0.6f, -3), Vec3(5.5f, 0.6f, -3), Vec3(-3, 0.4f, -6.5f)}) {
             MeshRenderer& orb = Add(PrimitiveKind::Sphere, at, {0.5f, 0.5f, 0.5f}, Vec4(0.3f, 0.8f, 1, 1));

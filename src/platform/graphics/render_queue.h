@@ -35,8 +35,8 @@ struct SpriteInstance {
 };
 
 /// What one frame draws, in order: every live MeshRenderer as instances grouped into batches (opaque ones
-/// grouped by shape and by whether they have a rim light, then transparent ones far to near), every live BlobShadow and a glow for every live
-/// renderer whose surface glows. Headless: no GL here.
+/// grouped by shape and by whether they have a rim light, then transparent ones far to near), every live
+/// BlobShadow and a glow for every live renderer whose surface glows. Headless: no GL here.
 class RenderQueue {
 public:
     /// Rebuilds the lists from the scene. `time` (seconds) drives pulsing materials.

@@ -24,8 +24,7 @@ bool ParseSide(std::string_view text, int& side) {
 bool ParseWindowSize(std::string_view text, WindowSettings& settings, std::string& error) {
     const size_t x = text.find('x');
     int width = 0, height = 0;
-    if (x == std::string_view::npos || !ParseSide(text.substr(0, x), width) ||
-        !ParseSide(text.substr(x + 1), height)) {
+    if (x == std::string_view::npos || !ParseSide(text.substr(0, x), width) || !ParseSide(text.substr(x + 1), height)) {
         error = "window size '" + std::string(text) + "' is not WIDTHxHEIGHT with sides 1 to " +
                 std::to_string(kMaxWindowSide) + " (for example 1920x1080)";
         return false;

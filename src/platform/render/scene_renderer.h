@@ -68,7 +68,7 @@ private:
     ScenePrograms m_programs;
     GLuint m_instanceBuffer = 0;
     GLuint m_spriteVao = 0, m_spriteQuad = 0, m_spriteBuffer = 0;
-    GLuint m_emptyVao = 0; // the background triangle has no vertex data
+    GLuint m_emptyVao = 0;                 // the background triangle has no vertex data
     std::vector<SpriteInstance> m_sprites; // shadows then glows, one upload a frame
     int m_drawCalls = 0;
 };
