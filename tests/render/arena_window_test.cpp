@@ -123,6 +123,33 @@ TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
     EXPECT_GT(Count(img, 1060, 500, 1210, 650, Reddish), 3000) << "attack button";
 }
 
+// Fullscreen covers the display at the desktop's size whatever --size says, and the frame is drawn over all
+// of it, not only over the size the window would have had.
+TEST(ArenaWindow, FullscreenDrawsTheWholeDisplay) {
+    testing_display::VirtualDisplay x;
+    std::string why;
+    if (!x.Start(why)) {
+        GTEST_SKIP() << why;
+    }
+    const fs::path shot = fs::temp_directory_path() / ("arena_full_" + std::to_string(getpid()) + ".png");
+    const fs::path profile = fs::temp_directory_path() / ("arena_full_profile_" + std::to_string(getpid()));
+    fs::create_directories(profile);
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 ARENA_PROFILE_DIR=" + profile.string() +
+                                " DISPLAY=" + x.display() + " LIBGL_ALWAYS_SOFTWARE=1 " + ARENA_BINARY +
+                                " --fullscreen --size 640x360 --exit-after 1 --screenshot " + shot.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    fs::remove_all(profile);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const testing_png::Image img = testing_png::Load(shot.string());
+    fs::remove(shot);
+    ASSERT_EQ(img.error, "");
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+    // The top right, outside the 640 x 360 the window was asked for, holds the scene and not black.
+    const int black = Count(img, 700, 0, 1280, 340, [](Rgb c) { return std::max({c.r, c.g, c.b}) < 10; });
+    EXPECT_LT(black, (1280 - 700) * 340 / 10);
+}
+
 // Bad window sizes are refused before anything opens: one line naming the value, exit status 2.
 TEST(ArenaWindow, RefusesABadWindowSizeWithOneLine) {
     for (const char* size : {"0x0", "1920", "1920x1080junk"}) {
