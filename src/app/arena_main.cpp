@@ -180,7 +180,9 @@ void DrawFade(ImGuiLayer& ui) {
 
 int RunWindowed(const Options& options) {
     std::string error;
-    std::unique_ptr<Window> window = Window::Open(WindowDef{}, error);
+    WindowDef def;
+    def.settings = options.window;
+    std::unique_ptr<Window> window = Window::Open(def, error);
     if (!window) {
         return RunHeadless(options, ("no display (" + error + ")").c_str());
     }
@@ -193,6 +195,9 @@ int RunWindowed(const Options& options) {
     if (!render.Init()) {
         std::fprintf(stderr, "arena: the renderer could not be built (see the log)\n");
         return 1;
+    }
+    if (options.passTimes) {
+        render.passTimer().Enable();
     }
     InputSystem& inputSystem = InputSystem::Of(world);
     render.AddUiDrawer(
@@ -255,6 +260,10 @@ int RunWindowed(const Options& options) {
     }
     if (options.exitAfter >= 0.0) {
         std::printf("arena: %s\n", stats.Summary().c_str());
+    }
+    if (options.passTimes) {
+        std::printf("arena: pass times (the GL finishes each pass before the next starts):\n%s",
+                    render.passTimer().Report().c_str());
     }
     return 0;
 }

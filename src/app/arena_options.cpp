@@ -7,7 +7,7 @@ namespace app {
 
 std::string ArenaUsage() {
     return "arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] [--quality 0-4] "
-           "[--headless] [--profile DIR]";
+           "[--headless] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times]";
 }
 
 ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
@@ -24,6 +24,20 @@ ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
                   "graphics quality level");
     app.add_flag("--headless", o.headless, "play the headless Arena even with a display");
     cli::AddPath(app, "--profile", o.profile, "profile directory (default: the person's own)");
+    app.add_option_function<std::string>(
+           "--size",
+           [&o](const std::string& value) {
+               std::string error;
+               if (!engine::ParseWindowSize(value, o.window, error)) {
+                   throw CLI::ValidationError("--size '" + value + "' is not WIDTHxHEIGHT with sides 1 to " +
+                                              std::to_string(engine::kMaxWindowSide));
+               }
+           },
+           "window size in pixels, for example 1920x1080")
+        ->type_name("WxH")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--fullscreen", o.window.fullscreen, "cover the display at the desktop's resolution");
+    app.add_flag("--pass-times", o.passTimes, "with --exit-after: print what each render pass costs");
 
     const cli::Parsed parsed = cli::Parse(app, args, ArenaUsage());
     result.help = parsed.help;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/window_settings.h"
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@ struct ArenaOptions {
     int quality = -1; ///< negative: the default level
     bool headless = false;
     std::string profile; ///< profile directory; empty: the default one
+    engine::WindowSettings window;
+    bool passTimes = false; ///< with --exit-after: what each render pass costs
 };
 
 /// Outcome of parsing: the options, the help text when --help was asked for, or the one refusal line.

@@ -49,7 +49,9 @@ TEST(ArenaOptionsTest, BadFlagsAreRefusedNamingTheFlagAndWhatIsAccepted) {
         {{"--mode", "pvp"}, "--mode 'pvp' is not one of arena, survival"},
         {{"--mode"}, "--mode needs a value"},
         {{"--screenshot", ""}, "--screenshot needs a path"},
-        {{"--fullscreen"}, "unknown argument '--fullscreen'"},
+        {{"--size", "1920"}, "--size '1920' is not WIDTHxHEIGHT with sides 1 to 16384"},
+        {{"--size", "0x0"}, "--size '0x0'"},
+        {{"--fullscreen", "yes"}, "unknown argument 'yes'"},
         {{"survival"}, "unknown argument 'survival'"},
     };
     for (const Case& c : cases) {

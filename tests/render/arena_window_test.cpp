@@ -2,79 +2,22 @@
 // were drawn. Skipped only where no X server can be started here.
 
 #include "render/png_reader.h"
+#include "render/virtual_display.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-/// An Xvfb on a free display number, stopped when the test ends.
-class VirtualDisplay {
-public:
-    bool Start(std::string& why) {
-        for (int n = 90; n < 160; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-                continue;
-            }
-            const std::string display = ":" + std::to_string(n);
-            const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            const int rc = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (rc != 0) {
-                why = "Xvfb cannot be started (is it installed?)";
-                return false;
-            }
-            for (int i = 0; i < 100; ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                    m_display = display;
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                    m_pid = 0;
-                    break; // it gave up (the number was taken after all); try the next
-                }
-                usleep(50000);
-            }
-            Stop();
-        }
-        why = "no X server could be started on displays :90 to :159";
-        return false;
-    }
-    void Stop() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = 0;
-        }
-    }
-    ~VirtualDisplay() { Stop(); }
-    const std::string& display() const { return m_display; }
-
-private:
-    pid_t m_pid = 0;
-    std::string m_display;
-};
 
 struct Rgb {
     int r, g, b;
@@ -153,7 +96,7 @@ TEST(ArenaWindow, AScreenshotThatCannotBeWrittenFailsTheRunNamingTheFile) {
     EXPECT_EQ(RunArena("", "--headless --screenshot shot.png", headless), 1) << headless;
     EXPECT_NE(headless.find("no screenshot can be taken, so shot.png is not written"), std::string::npos) << headless;
 
-    VirtualDisplay x;
+    testing_display::VirtualDisplay x;
     std::string why;
     if (!x.Start(why)) {
         GTEST_SKIP() << why;
@@ -167,7 +110,7 @@ TEST(ArenaWindow, AScreenshotThatCannotBeWrittenFailsTheRunNamingTheFile) {
 }
 
 TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
-    VirtualDisplay x;
+    testing_display::VirtualDisplay x;
     std::string why;
     if (!x.Start(why)) {
         GTEST_SKIP() << why;
@@ -207,6 +150,53 @@ TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
     EXPECT_GT(Count(img, 118, 32, 415, 50, Dark), (415 - 118) * 18 * 8 / 10) << "bar tracks";
     EXPECT_GT(Count(img, 560, 15, 720, 70, White), 100) << "clock";
     EXPECT_GT(Count(img, 1060, 500, 1210, 650, Reddish), 3000) << "attack button";
+}
+
+// Fullscreen covers the display at the desktop's size whatever --size says, and the frame is drawn over all
+// of it, not only over the size the window would have had.
+TEST(ArenaWindow, FullscreenDrawsTheWholeDisplay) {
+    testing_display::VirtualDisplay x;
+    std::string why;
+    if (!x.Start(why)) {
+        GTEST_SKIP() << why;
+    }
+    const fs::path shot = fs::temp_directory_path() / ("arena_full_" + std::to_string(getpid()) + ".png");
+    const fs::path profile = fs::temp_directory_path() / ("arena_full_profile_" + std::to_string(getpid()));
+    fs::create_directories(profile);
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 ARENA_PROFILE_DIR=" + profile.string() +
+                                " DISPLAY=" + x.display() + " LIBGL_ALWAYS_SOFTWARE=1 " + ARENA_BINARY +
+                                " --fullscreen --size 640x360 --exit-after 1 --screenshot " + shot.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    fs::remove_all(profile);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const testing_png::Image img = testing_png::Load(shot.string());
+    fs::remove(shot);
+    ASSERT_EQ(img.error, "");
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+    // The top right, outside the 640 x 360 the window was asked for, holds the scene and not black.
+    const int black = Count(img, 700, 0, 1280, 340, [](Rgb c) { return std::max({c.r, c.g, c.b}) < 10; });
+    EXPECT_LT(black, (1280 - 700) * 340 / 10);
+}
+
+// Bad window sizes are refused before anything opens: one line naming the value, exit status 2.
+TEST(ArenaWindow, RefusesABadWindowSizeWithOneLine) {
+    for (const char* size : {"0x0", "1920", "1920x1080junk"}) {
+        SCOPED_TRACE(size);
+        const std::string command = std::string(ARENA_BINARY) + " --size " + size + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) {
+            output += buffer;
+        }
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_NE(output.find(std::string("'") + size + "'"), std::string::npos) << output;
+    }
 }
 
 } // namespace

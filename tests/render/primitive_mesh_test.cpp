@@ -71,5 +71,24 @@ TEST(PrimitiveMesh, SidesOfRoundShapesPointAwayFromTheAxis) {
     }
 }
 
+// The renderer lights faceted shapes once per vertex; that is only right where every triangle is flat.
+TEST(PrimitiveMesh, FacetedShapesAreExactlyThoseWithFlatTriangles) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const MeshData& mesh = PrimitiveMesh(c.kind);
+        bool flat = true;
+        for (size_t t = 0; t < mesh.indices.size() && flat; t += 3) {
+            const Vec3 n = mesh.vertices[mesh.indices[t]].normal;
+            flat = n == mesh.vertices[mesh.indices[t + 1]].normal && n == mesh.vertices[mesh.indices[t + 2]].normal;
+        }
+        EXPECT_EQ(IsFaceted(c.kind), flat);
+        const MeshBounds& b = PrimitiveBounds(c.kind);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(b.min[axis], c.min[axis], 1e-4f) << "axis " << axis;
+            EXPECT_NEAR(b.max[axis], c.max[axis], 1e-4f) << "axis " << axis;
+        }
+    }
+}
+
 } // namespace
 } // namespace engine

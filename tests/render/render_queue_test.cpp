@@ -55,6 +55,31 @@ TEST_F(RenderQueueTest, OpaqueShapesBatchByKindThenTransparentFarToNear) {
     }
 }
 
+// A rim light needs lighting per pixel, so shapes with one are drawn apart from those without.
+TEST_F(RenderQueueTest, ShapesWithARimLightBatchApart) {
+    Material& rimmed = Materials::Get("test rimmed");
+    rimmed.rim = 0.5f;
+    Add(PrimitiveKind::Box, {0, 0, 1}, rimmed);
+    Add(PrimitiveKind::Box, {0, 0, 2}, solid);
+    Add(PrimitiveKind::Sphere, {0, 0, 3}, solid);
+    Add(PrimitiveKind::Box, {0, 0, 4}, solid);
+    // An overlay that is still invisible adds no rim.
+    Add(PrimitiveKind::Box, {0, 0, 5}, solid).InstanceMaterial(1);
+
+    RenderQueue q;
+    q.Build(world, {0, 0, 0}, 0.0f);
+    ASSERT_EQ(q.batches().size(), 3u);
+    EXPECT_EQ(q.batches()[0].mesh, PrimitiveKind::Box);
+    EXPECT_FALSE(q.batches()[0].rim);
+    EXPECT_EQ(q.batches()[0].count, 3u);
+    EXPECT_EQ(q.batches()[1].mesh, PrimitiveKind::Box);
+    EXPECT_TRUE(q.batches()[1].rim);
+    EXPECT_EQ(q.batches()[1].count, 1u);
+    EXPECT_FLOAT_EQ(q.instances()[q.batches()[1].first].model[3].z, 1.0f);
+    EXPECT_EQ(q.batches()[2].mesh, PrimitiveKind::Sphere);
+    EXPECT_FALSE(q.batches()[2].rim);
+}
+
 TEST_F(RenderQueueTest, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
     Add(PrimitiveKind::Box, {0, 0, 0}, solid);
     Add(PrimitiveKind::Box, {1, 0, 0}, solid).SetEnabled(false);

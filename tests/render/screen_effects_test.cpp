@@ -30,16 +30,16 @@ TEST_F(ScreenEffectsTest, OnlyBlurOrSharpeningDrawOffscreen) {
         int quality;
         bool blurOn, flashOn, enhanceOn;
         float sharpness;
-        bool sharpen, offscreen, overlay;
+        bool sharpen, offscreen, overlay, overlayPass;
     };
     const Case cases[] = {
-        {2, false, false, true, 0.4f, false, false, true}, // the default match: graded and vignetted on screen
-        {3, false, false, true, 0.4f, true, true, true},   // high quality sharpens from the copy
-        {3, false, false, true, 0.0f, false, false, true}, // no sharpness, no copy
-        {3, true, true, true, 0.4f, false, true, true},    // blur replaces sharpening
-        {2, true, true, false, 0.4f, false, true, true},   // rage without enhancement
-        {1, false, true, false, 0.4f, false, false, true}, // a flash alone is an overlay
-        {1, false, false, false, 0.4f, false, false, false},
+        {2, false, false, true, 0.4f, false, false, true, false}, // the default match: all in the scene shaders
+        {3, false, false, true, 0.4f, true, true, true, true},    // high quality sharpens from the copy
+        {3, false, false, true, 0.0f, false, false, true, false}, // no sharpness, no copy
+        {3, true, true, true, 0.4f, false, true, true, true},     // blur replaces sharpening
+        {2, true, true, false, 0.4f, false, true, true, true},    // rage without enhancement
+        {1, false, true, false, 0.4f, false, false, true, true},  // a flash alone is an overlay
+        {1, false, false, false, 0.4f, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "quality " << c.quality << " blur " << c.blurOn << " flash " << c.flashOn
@@ -53,6 +53,7 @@ TEST_F(ScreenEffectsTest, OnlyBlurOrSharpeningDrawOffscreen) {
         EXPECT_EQ(e.sharpen, c.sharpen);
         EXPECT_EQ(e.offscreen(), c.offscreen);
         EXPECT_EQ(e.overlay(), c.overlay);
+        EXPECT_EQ(e.overlayPass(), c.overlayPass);
         EXPECT_EQ(e.grade().identity(), !c.enhanceOn);
     }
 }

@@ -155,4 +155,20 @@ const MeshData& PrimitiveMesh(PrimitiveKind kind) {
     return meshes[size_t(kind)];
 }
 
+const MeshBounds& PrimitiveBounds(PrimitiveKind kind) {
+    static const std::array<MeshBounds, kPrimitiveKindCount> bounds = [] {
+        std::array<MeshBounds, kPrimitiveKindCount> all{};
+        for (int k = 0; k < kPrimitiveKindCount; ++k) {
+            MeshBounds b{Vec3(1e30f), Vec3(-1e30f)};
+            for (const MeshVertex& v : PrimitiveMesh(PrimitiveKind(k)).vertices) {
+                b.min = glm::min(b.min, v.position);
+                b.max = glm::max(b.max, v.position);
+            }
+            all[size_t(k)] = b;
+        }
+        return all;
+    }();
+    return bounds[size_t(kind)];
+}
+
 } // namespace engine

@@ -32,4 +32,16 @@ struct MeshData {
 /// The shared mesh of a kind; built on first use and kept for the process.
 const MeshData& PrimitiveMesh(PrimitiveKind kind);
 
+/// The box around a kind's mesh, in its unit sizes.
+struct MeshBounds {
+    Vec3 min, max;
+};
+const MeshBounds& PrimitiveBounds(PrimitiveKind kind);
+
+/// True for shapes made only of flat faces (box, plane, ring): each triangle's three normals are equal, so
+/// without a rim light a face is lit the same all over and the renderer lights it once per vertex.
+constexpr bool IsFaceted(PrimitiveKind kind) {
+    return kind == PrimitiveKind::Box || kind == PrimitiveKind::Plane || kind == PrimitiveKind::Ring;
+}
+
 } // namespace engine

@@ -39,9 +39,25 @@ float RenderQueue::Pulse(float time) {
 }
 
 void RenderQueue::Build(World& world, Vec3 cameraPosition, float time) {
+    m_cover = ViewCover();
+    Gather(world, nullptr, cameraPosition, time);
+}
+
+void RenderQueue::Build(World& world, const Mat4& viewProj, Vec3 cameraPosition, float time) {
+    m_cover.Reset(viewProj);
+    for (const MeshRenderer* r : MeshRenderer::All(world)) {
+        if (r->mesh == PrimitiveKind::Plane && r->isActiveAndEnabled() && !r->surface().transparent) {
+            m_cover.Add(r->transform().localToWorldMatrix());
+        }
+    }
+    Gather(world, &m_cover, cameraPosition, time);
+}
+
+void RenderQueue::Gather(World& world, const ViewCover* cover, Vec3 cameraPosition, float time) {
     const float pulse = Pulse(time);
     m_scratch.clear();
     m_glows.clear();
+    m_hidden = 0;
     for (const MeshRenderer* r : MeshRenderer::All(world)) {
         if (!r->isActiveAndEnabled()) {
             continue;
@@ -49,7 +65,14 @@ void RenderQueue::Build(World& world, Vec3 cameraPosition, float time) {
         const Mat4 model = r->transform().localToWorldMatrix();
         const bool transparent = r->surface().transparent;
         const float distance = transparent ? glm::length(Vec3(model[3]) - cameraPosition) : 0.0f;
-        m_scratch.push_back({MakeInstance(*r, model, pulse), r->mesh, transparent, distance});
+        const DrawInstance instance = MakeInstance(*r, model, pulse);
+        const bool rim = instance.rim.x != 0.0f || instance.rim.y != 0.0f || instance.rim.z != 0.0f;
+        // Its glow is still drawn: a halo round something just under the plane can reach above it.
+        if (cover && cover->Hides(model, r->mesh)) {
+            ++m_hidden;
+        } else {
+            m_scratch.push_back({instance, r->mesh, transparent, rim, distance});
+        }
         if (const Material& surface = r->surface(); surface.glow > 0.0f) {
             const Vec3 halfSize =
                 0.5f * Vec3(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2])));
@@ -57,7 +80,8 @@ void RenderQueue::Build(World& world, Vec3 cameraPosition, float time) {
             m_glows.push_back({Vec4(Vec3(model[3]), radius), Vec4(Emission(surface, pulse), 1.0f)});
         }
     }
-    // Opaque first, grouped by shape (one draw each); then transparent far to near so blending layers right.
+    // Opaque first, grouped by shape and rim (one draw each: a rim needs lighting per pixel, a flat face
+    // without one is lit per vertex); then transparent far to near so blending layers right.
     std::stable_sort(m_scratch.begin(), m_scratch.end(), [](const Keyed& a, const Keyed& b) {
         if (a.transparent != b.transparent) {
             return !a.transparent;
@@ -65,14 +89,18 @@ void RenderQueue::Build(World& world, Vec3 cameraPosition, float time) {
         if (a.transparent) {
             return a.distance > b.distance;
         }
-        return a.mesh < b.mesh;
+        if (a.mesh != b.mesh) {
+            return a.mesh < b.mesh;
+        }
+        return !a.rim && b.rim;
     });
 
     m_instances.clear();
     m_batches.clear();
     for (const Keyed& k : m_scratch) {
-        if (m_batches.empty() || m_batches.back().mesh != k.mesh || m_batches.back().transparent != k.transparent) {
-            m_batches.push_back({k.mesh, k.transparent, uint32_t(m_instances.size()), 0});
+        if (m_batches.empty() || m_batches.back().mesh != k.mesh || m_batches.back().transparent != k.transparent ||
+            m_batches.back().rim != k.rim) {
+            m_batches.push_back({k.mesh, k.transparent, k.rim, uint32_t(m_instances.size()), 0});
         }
         m_batches.back().count++;
         m_instances.push_back(k.instance);

@@ -2,6 +2,7 @@
 
 #include "platform/core/math.h"
 #include "platform/graphics/primitive_mesh.h"
+#include "platform/graphics/view_cover.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,8 @@ struct DrawInstance {
 struct DrawBatch {
     PrimitiveKind mesh = PrimitiveKind::Box;
     bool transparent = false;
+    /// Its instances have a rim light, which changes with the view direction across a face.
+    bool rim = false;
     uint32_t first = 0; ///< index into RenderQueue::instances()
     uint32_t count = 0;
 };
@@ -34,26 +37,36 @@ struct SpriteInstance {
 };
 
 /// What one frame draws, in order: every live MeshRenderer as instances grouped into batches (opaque ones
-/// grouped by shape, then transparent ones far to near), every live BlobShadow and a glow for every live
-/// renderer whose surface glows. Headless: no GL here.
+/// grouped by shape and by whether they have a rim light, then transparent ones far to near), every live
+/// BlobShadow and a glow for every live renderer whose surface glows. Headless: no GL here.
 class RenderQueue {
 public:
     /// Rebuilds the lists from the world's scene. `time` (seconds) drives pulsing materials.
     void Build(World& world, Vec3 cameraPosition, float time);
+    /// The same for a camera seeing through `viewProj`: when an opaque plane fills the whole view (see
+    /// ViewCover), the shapes wholly behind it are left out and backgroundHidden() is true.
+    void Build(World& world, const Mat4& viewProj, Vec3 cameraPosition, float time);
 
     const std::vector<DrawInstance>& instances() const { return m_instances; }
     const std::vector<DrawBatch>& batches() const { return m_batches; }
     const std::vector<SpriteInstance>& shadows() const { return m_shadows; }
     const std::vector<SpriteInstance>& glows() const { return m_glows; }
+    /// An opaque plane fills the whole view, so the background cannot show anywhere.
+    bool backgroundHidden() const { return m_cover.covered(); }
+    /// Shapes left out because they lie behind such a plane.
+    size_t hiddenCount() const { return m_hidden; }
 
     /// Brightness factor of a pulsing material at `time`, 0.35 to 1, 1.4 pulses a second.
     static float Pulse(float time);
 
 private:
+    void Gather(World& world, const ViewCover* cover, Vec3 cameraPosition, float time);
+
     struct Keyed {
         DrawInstance instance;
         PrimitiveKind mesh;
         bool transparent;
+        bool rim;
         float distance;
     };
     std::vector<Keyed> m_scratch;
@@ -61,6 +74,8 @@ private:
     std::vector<DrawBatch> m_batches;
     std::vector<SpriteInstance> m_shadows;
     std::vector<SpriteInstance> m_glows;
+    ViewCover m_cover;
+    size_t m_hidden = 0;
 };
 
 } // namespace engine

@@ -123,6 +123,7 @@ ImDrawList& ImGuiLayer::drawList() {
 }
 
 void ImGuiLayer::EndFrame() {
+    m_drawCalls = 0;
     ImGui::Render();
     if (m_ready) {
         RenderDrawData(*ImGui::GetDrawData());
@@ -169,6 +170,7 @@ void ImGuiLayer::RenderDrawData(const ImDrawData& data) {
             glDrawElementsBaseVertex(
                 GL_TRIANGLES, GLsizei(cmd.ElemCount), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                 reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)), GLint(cmd.VtxOffset));
+            ++m_drawCalls;
         }
     }
     glDisable(GL_SCISSOR_TEST);

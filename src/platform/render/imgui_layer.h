@@ -32,11 +32,14 @@ public:
     void EndFrame();
 
     static constexpr float fontBakeSize = 32.0f;
+    /// Draw calls issued by the last EndFrame.
+    int drawCalls() const { return m_drawCalls; }
 
 private:
     void RenderDrawData(const ImDrawData& data);
 
     bool m_ready = false;
+    int m_drawCalls = 0;
     ImFont* m_font = nullptr;
     GLuint m_program = 0, m_vao = 0, m_vbo = 0, m_ibo = 0, m_fontTexture = 0;
 };

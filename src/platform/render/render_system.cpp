@@ -10,6 +10,7 @@ namespace engine {
 RenderSystem::RenderSystem(Window& window) : m_window(window) {}
 
 bool RenderSystem::Init() {
+    m_scene.timer = &m_timer;
     const bool scene = m_scene.Init();
     const bool passes = m_passes.Init();
     const bool ui = m_ui.Init();
@@ -21,13 +22,16 @@ void RenderSystem::Draw() {
     const int height = m_window.drawableHeight();
     const float time = float(world().time());
     Camera* camera = Camera::main(world());
+    m_timer.BeginFrame(width, height);
     if (camera) {
-        m_queue.Build(world(), camera->transform().position(), time);
+        m_queue.Build(world(), SceneRenderer::ViewProjection(*camera), camera->transform().position(), time);
         const ScreenEffects effects = ReadScreenEffects(*camera);
         m_scene.grade = effects.grade();
         m_passes.Begin(effects, width, height);
+        m_scene.vignette = m_passes.sceneVignette();
         m_scene.Render(*camera, m_queue, width, height);
         m_passes.End();
+        m_timer.Mark("screen");
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -39,13 +43,18 @@ void RenderSystem::Draw() {
     for (auto& drawer : m_uiDrawers) {
         drawer(m_ui);
     }
+    m_timer.Mark("ui layout");
     m_ui.EndFrame();
+    m_timer.Mark("ui draw");
 
     if (m_captureRequested) {
         m_captureRequested = false;
         Capture(width, height);
     }
     m_window.Swap();
+    m_timer.Mark("present");
+    m_timer.AddFrameCounts(m_scene.drawCalls() + m_passes.drawCalls() + m_ui.drawCalls(), m_queue.hiddenCount());
+    m_timer.EndFrame();
 }
 
 void RenderSystem::Capture(int width, int height) {

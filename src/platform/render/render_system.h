@@ -3,6 +3,7 @@
 #include "platform/core/frame.h"
 #include "platform/graphics/render_queue.h"
 #include "platform/render/imgui_layer.h"
+#include "platform/render/pass_timer.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screen_passes.h"
 
@@ -33,6 +34,9 @@ public:
     int captureWidth() const { return m_captureWidth; }
     int captureHeight() const { return m_captureHeight; }
 
+    /// The measurement mode: each pass's cost, at the price of waiting for the GL between passes.
+    PassTimer& passTimer() { return m_timer; }
+
     SceneRenderer& scene() { return m_scene; }
     const RenderQueue& queue() const { return m_queue; }
 
@@ -42,6 +46,7 @@ private:
     void Capture(int width, int height);
 
     Window& m_window;
+    PassTimer m_timer;
     SceneRenderer m_scene;
     ScreenPasses m_passes;
     ImGuiLayer m_ui;

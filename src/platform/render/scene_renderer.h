@@ -4,6 +4,8 @@
 #include "platform/graphics/render_queue.h"
 #include "platform/render/color_grade.h"
 #include "platform/render/gl.h"
+#include "platform/render/pass_timer.h"
+#include "platform/render/scene_shaders.h"
 
 #include <array>
 #include <vector>
@@ -22,7 +24,9 @@ struct SceneLighting {
 };
 
 /// Draws a RenderQueue with GL: every primitive shape is uploaded once, each batch is one instanced draw,
-/// blob shadows and glows are one draw each. Needs a current GL 3.3 context for its whole life.
+/// blob shadows and glows are one draw each, and one triangle fills the background. Flat-faced batches
+/// without a rim light are lit per vertex, everything else per pixel. Needs a current GL 3.3 context for its
+/// whole life.
 class SceneRenderer {
 public:
     SceneRenderer() = default;
@@ -33,28 +37,38 @@ public:
     /// Uploads meshes and builds shaders; false (after a log line) when a shader fails, and nothing draws.
     bool Init();
 
-    /// Clears the bound framebuffer's viewport to the camera's background and draws the queue as the
-    /// camera sees it. `width` and `height` are the framebuffer's size in pixels.
+    /// Draws the queue as the camera sees it into the bound framebuffer's viewport, over the camera's
+    /// background. `width` and `height` are the framebuffer's size in pixels. The queue must have been built
+    /// for ViewProjection(camera).
     void Render(const Camera& camera, const RenderQueue& queue, int width, int height);
+
+    /// World to clip space as the camera sees it this frame, shake included.
+    static Mat4 ViewProjection(const Camera& camera);
 
     SceneLighting lighting;
     /// Saturation and contrast applied to everything drawn, background included; set before each Render.
     ColorGrade grade;
+    /// The vignette (0: none, to 1) applied to everything drawn, background included; set before each Render.
+    float vignette = 0.0f;
 
     /// Draw calls issued by the last Render.
     int drawCalls() const { return m_drawCalls; }
+    /// Where the measurement mode charges the scene's passes; none normally.
+    PassTimer* timer = nullptr;
 
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
     };
-    void DrawSprites(GLuint program, size_t first, size_t count, const Mat4& viewProj, const Camera& camera);
+    void SetFrameUniforms(const Mat4& viewProj, const Camera& camera, int width, int height) const;
+    void DrawSprites(GLuint program, size_t first, size_t count);
 
     std::array<GpuMesh, kPrimitiveKindCount> m_meshes{};
-    GLuint m_meshProgram = 0, m_shadowProgram = 0, m_glowProgram = 0;
+    ScenePrograms m_programs;
     GLuint m_instanceBuffer = 0;
     GLuint m_spriteVao = 0, m_spriteQuad = 0, m_spriteBuffer = 0;
+    GLuint m_emptyVao = 0;                 // the background triangle has no vertex data
     std::vector<SpriteInstance> m_sprites; // shadows then glows, one upload a frame
     int m_drawCalls = 0;
 };

@@ -165,6 +165,7 @@ void ScreenPasses::Begin(const ScreenEffects& effects, int width, int height) {
 }
 
 void ScreenPasses::End() {
+    m_drawCalls = 0;
     if (m_active) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, m_width, m_height);
@@ -183,8 +184,9 @@ void ScreenPasses::End() {
         glBindVertexArray(m_vao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
+        ++m_drawCalls;
     }
-    if (m_overlayProgram && m_effects.overlay() && m_frameWidth > 0 && m_frameHeight > 0) {
+    if (m_overlayProgram && m_effects.overlayPass() && m_frameWidth > 0 && m_frameHeight > 0) {
         DrawOverlay();
     }
 }
@@ -207,6 +209,7 @@ void ScreenPasses::DrawOverlay() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
+    ++m_drawCalls;
 }
 
 } // namespace engine

@@ -31,6 +31,9 @@ struct ScreenEffects {
     bool offscreen() const { return radialBlur || sharpen; }
     /// Something is laid over the finished scene: the flash or the vignette.
     bool overlay() const { return colorFlash || (enhance && vignette > 0.0f); }
+    /// The flash and the vignette need a pass of their own: over the offscreen copy, which blur and
+    /// sharpening read untinted, or while the flash is on. Otherwise the scene shaders apply the vignette.
+    bool overlayPass() const { return overlay() && (offscreen() || colorFlash); }
     /// The enhancement's saturation and contrast, which the scene shaders apply as they draw.
     ColorGrade grade() const { return enhance ? ColorGrade{saturation, contrast} : ColorGrade{}; }
 };
@@ -44,9 +47,11 @@ constexpr int kSharpenQuality = 3;
 ScreenEffects ReadScreenEffects(const Camera& camera);
 
 /// The screen passes. Only blur and sharpening need the scene in an offscreen target, read back by one
-/// full-screen pass; the colour grade is applied by the scene shaders (see ColorGrade), and the flash and
-/// the vignette are one blended triangle over the finished scene. A frame with only the enhancement on
-/// therefore costs one blended triangle, and one with nothing on costs nothing.
+/// full-screen pass. The colour grade is applied by the scene shaders (see ColorGrade), and so is the
+/// vignette when it is all there is to lay over the scene (it only scales each colour, so scaling each one
+/// as it is drawn gives the same frame). The flash, and the vignette over an offscreen copy, are one
+/// blended triangle over the finished scene. A frame with only the enhancement on therefore costs no pass
+/// at all; the flash costs one blended triangle.
 class ScreenPasses {
 public:
     ScreenPasses() = default;
@@ -64,6 +69,12 @@ public:
     void End();
     /// True when the last Begin drew into the offscreen target.
     bool offscreenActive() const { return m_active; }
+    /// The vignette the scene shaders apply this frame: 0 when End lays it over the scene. Valid after Begin.
+    float sceneVignette() const {
+        return m_effects.enhance && !(m_overlayProgram && m_effects.overlayPass()) ? m_effects.vignette : 0.0f;
+    }
+    /// Draw calls issued by the last End.
+    int drawCalls() const { return m_drawCalls; }
 
 private:
     void Resize(int width, int height);
@@ -71,6 +82,7 @@ private:
 
     ScreenEffects m_effects;
     bool m_active = false;
+    int m_drawCalls = 0;
     int m_width = 0, m_height = 0;           // the offscreen target
     int m_frameWidth = 0, m_frameHeight = 0; // the screen this frame
     GLuint m_program = 0, m_overlayProgram = 0, m_vao = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/window_settings.h"
+
 #include <memory>
 #include <string>
 
@@ -9,8 +11,7 @@ namespace engine {
 
 struct WindowDef {
     std::string title = "Arena";
-    int width = 1280; ///< pixels
-    int height = 720; ///< pixels
+    WindowSettings settings; ///< size and fullscreen
     bool resizable = true;
     /// Wait for the display's refresh on swap; off measures the real cost of a frame.
     bool vsync = false;

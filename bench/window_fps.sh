@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Frame rate of the windowed game under Xvfb with Mesa's software renderer: one Arena match of SECONDS
+# wall seconds at SIZE, pinned to CORES, with llvmpipe on as many threads as cores. Prints the game's own
+# line (frames, mean, fps, p95, p99) and, with --pass-times, what each render pass costs. Not a test.
+#   bench/window_fps.sh [--pass-times] [SIZE [SECONDS [CORES [DISPLAY]]]]
+#   defaults: 1920x1080, 10 s, cores 12-14, display :57
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+arena="${ARENA:-$here/build/release/src/arena}"
+passes=()
+if [[ "${1:-}" == "--pass-times" ]]; then
+    passes=(--pass-times)
+    shift
+fi
+size="${1:-1920x1080}"
+seconds="${2:-10}"
+cores="${3:-12,13,14}"
+display="${4:-:57}"
+if [[ ! -x "$arena" ]]; then
+    echo "window_fps: no game at $arena (build it with: cmake --build --preset release)" >&2
+    exit 1
+fi
+
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+profile="$(mktemp -d)"
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$profile"' EXIT
+for _ in $(seq 50); do
+    [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break
+    sleep 0.1
+done
+
+threads=$(($(echo "$cores" | tr ',' '\n' | wc -l)))
+echo "window_fps: $size, $seconds s, cores $cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="$threads" ARENA_PROFILE_DIR="$profile" \
+    taskset -c "$cores" "$arena" --size "$size" --mode arena --exit-after "$seconds" "${passes[@]}" 2>&1 |
+    grep -E '^arena: (frames|pass)|^  '

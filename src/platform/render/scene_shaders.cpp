@@ -1,0 +1,220 @@
+#include "platform/render/scene_shaders.h"
+
+#include "platform/render/shader.h"
+
+#include <string>
+
+namespace engine {
+namespace {
+
+const char* kVersion = "#version 330 core\n";
+
+// The per-instance attributes of a shape and what the vertex shaders derive from them.
+const char* kInstanceGlsl = R"(layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iEmission;
+layout(location = 8) in vec4 iRim;
+layout(location = 9) in vec4 iParams;
+uniform mat4 uViewProj;
+mat4 Model() { return mat4(iM0, iM1, iM2, iM3); }
+// Inverse-transpose of rotation x scale without an inverse: divide by the squared axis scales.
+vec3 WorldNormal(mat4 m) {
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    return mat3(m) * (aNormal / max(s2, vec3(1e-8)));
+}
+// The surface colour, in greys when the material asks for it (the same for the whole shape).
+vec3 SurfaceColor() {
+    return iParams.x > 0.5 ? vec3(dot(iColor.rgb, vec3(0.299, 0.587, 0.114))) : iColor.rgb;
+}
+)";
+
+// The colour grade every scene shader applies as it writes a colour: see ColorGrade.
+const char* kGradeGlsl = R"(uniform vec2 uGrade; // saturation, contrast
+vec3 Grade(vec3 c) {
+    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x);
+    return (c - 0.5) * uGrade.y + 0.5;
+}
+)";
+
+// The light, the same whether it is evaluated per pixel or once per vertex of a flat face.
+const char* kLightGlsl = R"(uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+// Half-Lambert keeps the unlit side readable: a small screen has no room for black shapes.
+vec3 Light(vec3 n, vec3 base) {
+    float wrap = dot(n, -uLightDir) * 0.5 + 0.5;
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    return base * (ambient + uLightColor * wrap * wrap);
+}
+// Linear light to the graded, gamma-corrected colour that is written.
+vec3 Output(vec3 c) { return clamp(Grade(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2))), 0.0, 1.0); }
+)";
+
+// The vignette: darker toward the corners. It only scales a colour, so scaling each colour as it is drawn
+// gives the frame that scaling the finished scene gave (see kGlowCapFs for light that is added).
+const char* kVignetteGlsl = R"(uniform float uVignette;
+uniform vec2 uFrameScale; // 1 / the frame's size in pixels
+float VignetteKeep() {
+    vec2 d = gl_FragCoord.xy * uFrameScale - 0.5;
+    return 1.0 - uVignette * smoothstep(0.1, 0.5, dot(d, d));
+}
+vec3 Vignette(vec3 c) { return c * VignetteKeep(); }
+)";
+
+const char* kMeshVs = R"(out vec3 vNormal;
+out vec3 vWorld;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+flat out vec3 vRim;
+void main() {
+    mat4 m = Model();
+    vec4 world = m * vec4(aPos, 1.0);
+    vNormal = WorldNormal(m);
+    vWorld = world.xyz;
+    vColor = vec4(SurfaceColor(), iColor.a);
+    vEmission = iEmission.rgb;
+    vRim = iRim.rgb;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(in vec3 vNormal;
+in vec3 vWorld;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+flat in vec3 vRim;
+uniform vec3 uCameraPos;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    vec3 c = Light(n, vColor.rgb);
+    float fresnel = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
+    c += vRim * fresnel + vEmission;
+    fragColor = vec4(Vignette(Output(c)), vColor.a);
+}
+)";
+
+// A flat face without a rim light has one colour all over: light it per vertex, leave the pixels only the
+// vignette. Most of the screen is such faces (the ground, walls), so this is where software rendering saves.
+const char* kFacetedVs = R"(flat out vec4 vColor;
+void main() {
+    mat4 m = Model();
+    vec4 world = m * vec4(aPos, 1.0);
+    vColor = vec4(Output(Light(normalize(WorldNormal(m)), SurfaceColor()) + iEmission.rgb), iColor.a);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFacetedFs = R"(flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(Vignette(vColor.rgb), vColor.a); }
+)";
+
+const char* kShadowVs = R"(layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenterRadius;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+flat out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = iColor;
+    vec3 world = iCenterRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * iCenterRadius.w;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kShadowFs = R"(in vec2 vCorner;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = length(vCorner);
+    fragColor = vec4(Vignette(clamp(Grade(vColor.rgb), 0.0, 1.0)), vColor.a * (1.0 - smoothstep(0.25, 1.0, d)));
+}
+)";
+
+const char* kGlowVs = R"(layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenterRadius;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vCorner;
+flat out vec3 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = iColor.rgb;
+    vec3 world = iCenterRadius.xyz + (uCamRight * aCorner.x + uCamUp * aCorner.y) * iCenterRadius.w;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+// Glows are added, so they take only the grade's scaling; its offset is already in what they land on.
+const char* kGlowFs = R"(in vec2 vCorner;
+flat in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    float f = max(0.0, 1.0 - length(vCorner));
+    vec3 c = vColor * f * f * 0.8;
+    c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x) * uGrade.y;
+    fragColor = vec4(Vignette(max(c, vec3(0.0))), 1.0);
+}
+)";
+
+// Added light saturates at white, and the vignette scaled the saturated colour: v * min(1, d + g). The scene
+// has v * d and adds v * g, which saturates at 1 instead; a second pass over the glows with MIN blending
+// caps it at v, which gives the same value.
+const char* kGlowCapFs = R"(out vec4 fragColor;
+void main() { fragColor = vec4(vec3(VignetteKeep()), 1.0); }
+)";
+
+// One triangle over the viewport at the far plane: drawn after the opaque shapes with the depth test, it
+// fills only the pixels they left, so the background is tinted like the rest without a pass of its own.
+const char* kBackgroundVs = R"(void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* kBackgroundFs = R"(uniform vec3 uBackground; // graded
+out vec4 fragColor;
+void main() { fragColor = vec4(Vignette(uBackground), 1.0); }
+)";
+
+} // namespace
+
+bool ScenePrograms::Build() {
+    const auto build = [](const char* name, const std::string& vs, const std::string& fs) {
+        return BuildProgram(name, (kVersion + vs).c_str(), (kVersion + fs).c_str());
+    };
+    const std::string instance = kInstanceGlsl;
+    const std::string lit = std::string(kGradeGlsl) + kLightGlsl;
+    const std::string vignette = kVignetteGlsl;
+    mesh = build("mesh", instance + kMeshVs, lit + vignette + kMeshFs);
+    faceted = build("faceted mesh", instance + lit + kFacetedVs, vignette + kFacetedFs);
+    shadow = build("blob shadow", kShadowVs, kGradeGlsl + vignette + kShadowFs);
+    glow = build("glow", kGlowVs, "uniform vec2 uGrade;\n" + vignette + kGlowFs);
+    glowCap = build("glow cap", kGlowVs, vignette + kGlowCapFs);
+    background = build("background", kBackgroundVs, vignette + kBackgroundFs);
+    if (!mesh || !faceted || !shadow || !glow || !glowCap || !background) {
+        Delete();
+        return false;
+    }
+    return true;
+}
+
+void ScenePrograms::Delete() {
+    for (GLuint* p : {&mesh, &faceted, &shadow, &glow, &glowCap, &background}) {
+        glDeleteProgram(*p);
+        *p = 0;
+    }
+}
+
+} // namespace engine
