@@ -21,6 +21,7 @@
 #include "platform/map/map_validation.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/advertising.h"
+#include "platform/store/profile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -139,6 +140,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A store key at fault leaves the profile on disk untouched and plays on one in memory; a scripted run
+    // must not mistake that for its records being kept.
+    engine::Profile::Open();
+    if (const std::string problem = engine::Profile::KeyProblem(); !problem.empty() && !options.keepGoing) {
+        std::fprintf(stderr, "arena-sim: %s (or pass --keep-going)\n", problem.c_str());
+        return app::kUsageExitCode;
+    }
+
     engine::Random::Seed(options.seed);
     const game::SetupResult setup = game::RegisterGame();
     if (!setup.ok) {
@@ -224,9 +233,17 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", app::SummaryJson(result).dump().c_str());
     std::fflush(stdout);
+    const int failedWrites = engine::Profile::FailedWrites();
+    const std::string firstFailure = engine::Profile::FirstFailedWrite();
+    engine::Profile::Close();
     if (!temporaryProfile.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(temporaryProfile, ignored);
+    }
+    if (failedWrites > 0) {
+        std::fprintf(stderr, "arena-sim: %d profile writes failed, so the run's records are not all kept; first: %s\n",
+                     failedWrites, firstFailure.c_str());
+        return 1;
     }
     return 0;
 }

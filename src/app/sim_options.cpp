@@ -24,7 +24,8 @@ std::string Refuse(std::string_view what) {
 
 std::string SimUsage() {
     return "arena-sim --mode arena|survival [--seed N] [--seconds S] [--bots N] [--player idle|auto] "
-           "[--ad finished|skipped|failed] [--profile DIR] [--log FILE] [--quiet] | arena-sim --validate-maps";
+           "[--ad finished|skipped|failed] [--profile DIR] [--log FILE] [--quiet] [--keep-going] | "
+           "arena-sim --validate-maps";
 }
 
 const char* ToString(SimMode mode) {
@@ -60,6 +61,10 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
         }
         if (flag == "--quiet") {
             o.quiet = true;
+            continue;
+        }
+        if (flag == "--keep-going") {
+            o.keepGoing = true;
             continue;
         }
         const bool takesValue = flag == "--mode" || flag == "--seed" || flag == "--seconds" || flag == "--bots" ||

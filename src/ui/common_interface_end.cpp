@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
+#include "platform/store/profile.h"
 #include "platform/store/secure_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/popup.h"
@@ -52,6 +53,8 @@ void EmitMatchEnd(const CommonInterface& hud, const char* mode, nlohmann::json f
 void CommonInterface::OpenEndScreen(const char* level) {
     engine::Analytics::LevelComplete(level);
     Store("play", Read("play") + 1);
+    // Written after this frame, once the end screen has stored the records and the reward.
+    engine::Profile::RequestVerifiedCopy();
     endRoot->Open();
     star2->SetActive(false);
     star3->SetActive(false);
