@@ -89,7 +89,7 @@ ProfileCheck CheckProfile(SqlConnection& db, const StoreSecret* secret) {
     {
         SqlStatement check = db.Statement("PRAGMA quick_check");
         if (!check.Row()) {
-            return Fault(ProfileFault::Unreadable, check.Error());
+            return Fault(ProfileFault::Unreadable, "cannot be read: " + check.Error());
         }
         if (std::string verdict = check.ColumnText(0); verdict != "ok") {
             std::replace(verdict.begin(), verdict.end(), '\n', ' '); // the log line stays one line
@@ -98,7 +98,7 @@ ProfileCheck CheckProfile(SqlConnection& db, const StoreSecret* secret) {
     }
     bool noTables = false;
     if (std::string problem = SchemaProblem(db, noTables); !problem.empty()) {
-        ProfileCheck check = Fault(ProfileFault::Schema, "wrong schema: " + problem);
+        ProfileCheck check = Fault(ProfileFault::Schema, "has the wrong schema: " + problem);
         check.noTables = noTables;
         return check;
     }
@@ -116,14 +116,14 @@ ProfileCheck CheckProfile(SqlConnection& db, const StoreSecret* secret) {
         }
     }
     if (rows.failed()) {
-        return Fault(ProfileFault::Unreadable, "cannot read its values: " + rows.Error());
+        return Fault(ProfileFault::Unreadable, "cannot be read: " + rows.Error());
     }
     if (bad > 0 && size_t(bad) == check.keys.size()) {
         check.fault = ProfileFault::KeyMismatch;
-        check.detail = "none of its " + std::to_string(bad) + " values verifies under the key";
+        check.detail = "none of its " + std::to_string(bad) + " values verifies under this key";
     } else if (bad > 0) {
         check.fault = ProfileFault::Values;
-        check.detail = std::to_string(bad) + " values fail their check (" + failing + ")";
+        check.detail = "has values that fail their check (" + failing + ")";
     }
     return check;
 }
@@ -138,7 +138,7 @@ ProfileCheck CheckProfileFile(const std::string& path, const StoreSecret* secret
     }
     SqlConnection db;
     if (const StoreStatus open = db.Open(path, false, true); !open.ok) {
-        return Fault(ProfileFault::Unreadable, open.message);
+        return Fault(ProfileFault::Unreadable, "cannot be opened: " + open.message);
     }
     return CheckProfile(db, secret);
 }

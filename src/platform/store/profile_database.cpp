@@ -60,7 +60,7 @@ StoreStatus ProfileDatabase::OpenFile(const std::string& dir) {
         live.detail = "is empty (0 bytes)";
     } else if (const StoreStatus open = m_db.Open(path, false); !open.ok) {
         live.fault = ProfileFault::Unreadable;
-        live.detail = open.message;
+        live.detail = "cannot be opened: " + open.message;
     } else {
         live = CheckProfile(m_db, key);
         if (live.fault == ProfileFault::Schema && live.noTables && !made) {
@@ -85,6 +85,11 @@ StoreStatus ProfileDatabase::OpenFile(const std::string& dir) {
         }
     } else {
         m_secret = secret.secret;
+    }
+    if (live.fault == ProfileFault::KeyMismatch && saved.fault == ProfileFault::None && !saved.keys.empty()) {
+        // The copy verifies under this key, so the key is right and the file is what changed.
+        live.fault = ProfileFault::Values;
+        live.detail = "has values that fail their check (all " + std::to_string(live.keys.size()) + ")";
     }
     const bool liveDamaged = live.fault != ProfileFault::None;
     if (live.fault == ProfileFault::KeyMismatch || (liveDamaged && saved.fault == ProfileFault::KeyMismatch)) {
