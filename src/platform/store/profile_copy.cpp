@@ -49,7 +49,8 @@ StoreStatus Backup(sqlite3* from, sqlite3* to, const std::string& toPath) {
 
 } // namespace
 
-StoreStatus WriteVerifiedCopy(SqlConnection& live, const StoreSecret& secret, const std::string& copyPath) {
+StoreStatus WriteVerifiedCopy(SqlConnection& live, const StoreSecret& secret, const std::string& copyPath,
+                              const std::set<std::string>& deleted) {
     const std::string next = copyPath + ".new";
     RemoveWithJournals(next);
     {
@@ -74,7 +75,16 @@ StoreStatus WriteVerifiedCopy(SqlConnection& live, const StoreSecret& secret, co
     const ProfileCheck check = CheckProfileFile(next, &secret);
     if (check.fault != ProfileFault::None) {
         RemoveWithJournals(next);
-        return StoreStatus::Fail("the copy " + next + " does not verify: " + check.detail);
+        return StoreStatus::Fail("the copy " + next + " does not verify: it " + check.detail);
+    }
+    // A row deleted behind the store's back must not reach the copy, or the next start could not tell.
+    if (const ProfileCheck old = CheckProfileFile(copyPath, &secret); old.fault == ProfileFault::None) {
+        for (const std::string& key : old.keys) {
+            if (!check.keys.contains(key) && !deleted.contains(key)) {
+                RemoveWithJournals(next);
+                return StoreStatus::Fail("the profile lost the value \"" + key + "\" that the copy holds");
+            }
+        }
     }
     const std::string dir = std::filesystem::path(copyPath).parent_path().string();
     std::error_code ec;

@@ -209,8 +209,10 @@ void ProfileDatabase::KeepVerifiedCopy() {
     m_changed = false;
     m_copyRequested = false;
     m_lastCopy = std::chrono::steady_clock::now();
-    const StoreStatus status = WriteVerifiedCopy(m_db, m_secret, m_copyPath);
-    if (!status.ok && !m_copyFailureLogged) {
+    const StoreStatus status = WriteVerifiedCopy(m_db, m_secret, m_copyPath, m_deleted);
+    if (status.ok) {
+        m_deleted.clear();
+    } else if (!m_copyFailureLogged) {
         // The old copy stays; a profile that fails its check must not replace a good one.
         m_copyFailureLogged = true;
         Log::Line("profile database " + path() + ": the verified copy " + m_copyPath +

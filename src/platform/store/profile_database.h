@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,9 @@ public:
     /// refused it. A write that lands marks the profile as changed since its verified copy.
     bool Write(SqlStatement& statement, std::string_view operation);
 
+    /// The store removed `key` itself, so the next copy may lack it.
+    void NoteDeleted(const std::string& key) { m_deleted.insert(key); }
+
     /// Logs a failed statement once per kind of fault, naming the file and the operation.
     void ReportFailure(std::string_view operation, const SqlStatement& statement);
 
@@ -90,6 +94,7 @@ private:
     std::string m_keyProblem;
     bool m_changed = false;
     bool m_copyRequested = false;
+    std::set<std::string> m_deleted;
     std::chrono::steady_clock::time_point m_lastCopy;
     bool m_copyFailureLogged = false;
     int m_failedWrites = 0;

@@ -107,7 +107,11 @@ bool SecureStore::DeleteKey(const std::string& key) {
     ProfileDatabase& db = Profile::Database();
     SqlStatement s = db.Statement("DELETE FROM secure WHERE key = ?1");
     s.Bind(1, key);
-    return db.Write(s, "deleting " + key);
+    if (!db.Write(s, "deleting " + key)) {
+        return false;
+    }
+    db.NoteDeleted(key);
+    return true;
 }
 
 } // namespace engine
