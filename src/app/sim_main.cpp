@@ -140,12 +140,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // A store key at fault leaves the profile on disk untouched and plays on one in memory; a scripted run
-    // must not mistake that for its records being kept.
-    engine::Profile::Open();
-    if (const std::string problem = engine::Profile::KeyProblem(); !problem.empty() && !options.keepGoing) {
-        std::fprintf(stderr, "arena-sim: %s (or pass --keep-going)\n", problem.c_str());
-        return app::kUsageExitCode;
+    // A store key at fault (or a profile that cannot be made) leaves the session on a profile in memory;
+    // a scripted run must not mistake that for its records being kept.
+    if (const engine::StoreStatus opened = engine::Profile::Open(); !opened.ok && !options.keepGoing) {
+        const bool keyProblem = !engine::Profile::KeyProblem().empty();
+        std::fprintf(stderr, "arena-sim: %s (or pass --keep-going to play on it anyway)\n", opened.message.c_str());
+        return keyProblem ? app::kUsageExitCode : 1;
     }
 
     engine::Random::Seed(options.seed);
