@@ -287,11 +287,22 @@ int RunWindowed(const Options& options) {
 } // namespace
 #endif
 
-int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        return 2;
+namespace {
+
+// The verified copy is written as the profile closes; writes the database refused make the exit a failure.
+int CloseProfile(int code) {
+    const int failed = engine::Profile::FailedWrites();
+    const std::string first = engine::Profile::FirstFailedWrite();
+    engine::Profile::Close();
+    if (failed == 0) {
+        return code;
     }
+    std::fprintf(stderr, "arena: %d profile writes failed, so the session's progress is not all kept; first: %s\n",
+                 failed, first.c_str());
+    return code == 0 ? 1 : code;
+}
+
+int Run(const Options& options) {
     if (options.headless) {
         return RunHeadless(options, "headless run asked for");
     }
@@ -300,4 +311,14 @@ int main(int argc, char** argv) {
 #else
     return RunHeadless(options, "built without a window");
 #endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        return 2;
+    }
+    return CloseProfile(Run(options));
 }

@@ -57,13 +57,15 @@ StoreStatus WriteVerifiedCopy(SqlConnection& live, const StoreSecret& secret, co
         SqlConnection out;
         StoreStatus status = out.Open(next, true);
         if (status.ok) {
-            // A rollback journal, so the copy is one self-contained file that a read-only check can open.
-            status = out.Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+            // No journal and no syncs while it is written: a half-written file is never renamed into place,
+            // and the whole file is synced once below, after its check.
+            status = out.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
         }
         if (status.ok) {
             status = Backup(live.handle(), out.handle(), next);
         }
         if (status.ok) {
+            // The backup carries the live file's WAL mark; a rollback copy is one self-contained file.
             status = out.Exec("PRAGMA journal_mode=DELETE;");
         }
         if (!status.ok) {

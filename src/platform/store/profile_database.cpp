@@ -21,6 +21,39 @@ std::string KeyLine(const std::string& problem, const std::string& path, const s
     return problem + "; " + path + " is left untouched and this session plays on a profile in memory; " + mend;
 }
 
+// Checks the database file itself, leaving `db` open on it when it can be opened.
+ProfileCheck CheckLiveFile(SqlConnection& db, const std::string& path, const StoreSecret* key, bool made,
+                           bool copyExists) {
+    ProfileCheck live;
+    if (!Exists(path)) {
+        live.fault = copyExists ? ProfileFault::Missing : ProfileFault::None;
+        live.detail = "is missing";
+    } else if (std::error_code ec; std::filesystem::file_size(path, ec) == 0 && !ec) {
+        live.fault = made ? ProfileFault::Empty : ProfileFault::None;
+        live.detail = "is empty (0 bytes)";
+    } else if (const StoreStatus open = db.Open(path, false); !open.ok) {
+        live.fault = ProfileFault::Unreadable;
+        live.detail = "cannot be opened: " + open.message;
+    } else {
+        live = CheckProfile(db, key);
+        if (live.fault == ProfileFault::Schema && live.noTables && !made) {
+            live.fault = ProfileFault::None; // made but never filled: the schema fills it
+        }
+    }
+    return live;
+}
+
+// Nothing is ever deleted, so a key the copy holds and the file lacks was lost.
+void FindLostValues(ProfileCheck& live, const ProfileCheck& saved) {
+    for (const std::string& k : saved.keys) {
+        if (!live.keys.contains(k)) {
+            live.fault = ProfileFault::Values;
+            live.detail = "lost the value \"" + k + "\" that its verified copy holds";
+            return;
+        }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<ProfileDatabase> ProfileDatabase::Open(const std::string& dir, StoreStatus& status) {
@@ -51,22 +84,7 @@ StoreStatus ProfileDatabase::OpenFile(const std::string& dir) {
     // A key file or a copy means a profile was made here, so a missing or empty file is a loss, not a first run.
     const bool made = secret.state != SecretState::Missing || Exists(copy);
 
-    ProfileCheck live;
-    if (!Exists(path)) {
-        live.fault = Exists(copy) ? ProfileFault::Missing : ProfileFault::None;
-        live.detail = "is missing";
-    } else if (std::error_code ec; std::filesystem::file_size(path, ec) == 0 && !ec) {
-        live.fault = made ? ProfileFault::Empty : ProfileFault::None;
-        live.detail = "is empty (0 bytes)";
-    } else if (const StoreStatus open = m_db.Open(path, false); !open.ok) {
-        live.fault = ProfileFault::Unreadable;
-        live.detail = "cannot be opened: " + open.message;
-    } else {
-        live = CheckProfile(m_db, key);
-        if (live.fault == ProfileFault::Schema && live.noTables && !made) {
-            live.fault = ProfileFault::None; // made but never filled: the schema below fills it
-        }
-    }
+    ProfileCheck live = CheckLiveFile(m_db, path, key, made, Exists(copy));
     const ProfileCheck saved = CheckProfileFile(copy, key);
 
     if (!haveKey) {
@@ -91,8 +109,9 @@ StoreStatus ProfileDatabase::OpenFile(const std::string& dir) {
         live.fault = ProfileFault::Values;
         live.detail = "has values that fail their check (all " + std::to_string(live.keys.size()) + ")";
     }
-    const bool liveDamaged = live.fault != ProfileFault::None;
-    if (live.fault == ProfileFault::KeyMismatch || (liveDamaged && saved.fault == ProfileFault::KeyMismatch)) {
+    // A file that cannot be checked leaves the copy to tell whether the key is the profile's.
+    const bool liveUnchecked = live.fault != ProfileFault::None && live.fault != ProfileFault::Values;
+    if (live.fault == ProfileFault::KeyMismatch || (liveUnchecked && saved.fault == ProfileFault::KeyMismatch)) {
         m_db.Close();
         const bool env = secret.path == kStoreKeyVariable;
         m_keyProblem = KeyLine(
@@ -105,15 +124,8 @@ StoreStatus ProfileDatabase::OpenFile(const std::string& dir) {
     }
 
     const bool copyUsable = saved.fault == ProfileFault::None;
-    if (!liveDamaged && copyUsable) {
-        // Nothing is ever deleted, so a key the copy holds and the file lacks was lost.
-        for (const std::string& k : saved.keys) {
-            if (!live.keys.contains(k)) {
-                live.fault = ProfileFault::Values;
-                live.detail = "lost the value \"" + k + "\" that its verified copy holds";
-                break;
-            }
-        }
+    if (live.fault == ProfileFault::None && copyUsable) {
+        FindLostValues(live, saved);
     }
     m_copyPath = copy;
     if (live.fault == ProfileFault::Values && !copyUsable) {
