@@ -188,8 +188,8 @@ StoreStatus ProfileDatabase::Recover(const std::string& path, const std::string&
 void ProfileDatabase::OpenInMemory(const std::string& why) {
     Log::Line(why);
     m_copyPath.clear();
-    const StoreStatus memory = m_db.Open(":memory:", true);
-    ENGINE_ASSERT(memory.ok && m_db.Exec(kProfileSchema).ok, "an in-memory SQLite database always opens");
+    const bool ready = m_db.Open(":memory:", true).ok && m_db.Exec(kProfileSchema).ok;
+    ENGINE_ASSERT(ready, "an in-memory SQLite database always opens");
     m_secret = SessionSecret();
 }
 
