@@ -271,6 +271,34 @@ int RunWindowed(const Options& options) {
 } // namespace
 #endif
 
+namespace {
+
+// The verified copy is written as the profile closes; writes the database refused make the exit a failure.
+int CloseProfile(int code) {
+    const int failed = engine::Profile::FailedWrites();
+    const std::string first = engine::Profile::FirstFailedWrite();
+    engine::Profile::Close();
+    if (failed == 0) {
+        return code;
+    }
+    std::fprintf(stderr, "arena: %d profile writes failed, so the session's progress is not all kept; first: %s\n",
+                 failed, first.c_str());
+    return code == 0 ? 1 : code;
+}
+
+int Run(const Options& options) {
+    if (options.headless) {
+        return RunHeadless(options, "headless run asked for");
+    }
+#if ARENA_HAS_WINDOW
+    return RunWindowed(options);
+#else
+    return RunHeadless(options, "built without a window");
+#endif
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const app::ArenaParse parse = app::ParseArenaOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parse.help.empty()) {
@@ -281,13 +309,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arena: %s\n", parse.error.c_str());
         return engine::cli::kUsageExitCode;
     }
-    const Options& options = parse.options;
-    if (options.headless) {
-        return RunHeadless(options, "headless run asked for");
-    }
-#if ARENA_HAS_WINDOW
-    return RunWindowed(options);
-#else
-    return RunHeadless(options, "built without a window");
-#endif
+    return CloseProfile(Run(parse.options));
 }

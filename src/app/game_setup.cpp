@@ -19,6 +19,8 @@
 #include "platform/scene/tween.h"
 #include "platform/services/advertising.h"
 #include "platform/services/leaderboard_service.h"
+#include "platform/store/profile_copies.h"
+#include "platform/text/localization.h"
 #include "ui/match_screen.h"
 
 #include <cstdlib>
@@ -68,6 +70,7 @@ void InstallSystems(engine::World& world) {
     engine::Audio::For(world);
     world.AddSystem<engine::Tweens>();
     world.AddSystem<engine::AdvertSystem>();
+    world.AddSystem<engine::ProfileCopies>();
 }
 
 } // namespace game

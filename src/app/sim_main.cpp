@@ -20,6 +20,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/advertising.h"
+#include "platform/store/profile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -145,6 +146,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A store key at fault (or a profile that cannot be made) leaves the session on a profile in memory;
+    // a scripted run must not mistake that for its records being kept.
+    if (const engine::StoreStatus opened = engine::Profile::Open(); !opened.ok && !options.keepGoing) {
+        const bool keyProblem = !engine::Profile::KeyProblem().empty();
+        std::fprintf(stderr, "arena-sim: %s (or pass --keep-going to play on it anyway)\n", opened.message.c_str());
+        return keyProblem ? app::kUsageExitCode : 1;
+    }
+
     const game::SetupResult setup = game::RegisterGame();
     if (!setup.ok) {
         for (const std::string& line : setup.errors) {
@@ -233,6 +242,9 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", app::SummaryJson(result).dump().c_str());
     const bool summaryWritten = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int failedWrites = engine::Profile::FailedWrites();
+    const std::string firstFailure = engine::Profile::FirstFailedWrite();
+    engine::Profile::Close();
     if (!temporaryProfile.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(temporaryProfile, ignored);
@@ -243,6 +255,11 @@ int main(int argc, char** argv) {
     }
     if (!summaryWritten) {
         std::fprintf(stderr, "arena-sim: the summary could not be written to standard output\n");
+        return 1;
+    }
+    if (failedWrites > 0) {
+        std::fprintf(stderr, "arena-sim: %d profile writes failed, so the run's records are not all kept; first: %s\n",
+                     failedWrites, firstFailure.c_str());
         return 1;
     }
     return 0;

@@ -26,6 +26,7 @@ struct SimOptions {
     std::string profileDir; ///< empty: a fresh temporary directory
     std::string logFile;    ///< event log file; empty: none
     bool quiet = false;     ///< only the summary's JSON line, no progress bar, no diagnostics
+    bool keepGoing = false; ///< --keep-going: play on a profile in memory when the store key is at fault
 };
 
 /// Outcome of parsing: the options, the help text when --help was asked for, or the one line that says

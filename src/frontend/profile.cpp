@@ -4,6 +4,7 @@
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/store/preferences.h"
+#include "platform/store/profile.h"
 #include "platform/store/secure_store.h"
 #include "platform/text/localization.h"
 
@@ -73,6 +74,9 @@ const ProfileKey* Profile::Find(std::string_view key) {
 
 ProfileDefaults Profile::WriteDefaults(std::span<const int32_t> roster) {
     ProfileDefaults out;
+    // Values are trusted again from here on, so the profile's checks run first: a damaged file comes back
+    // from its verified copy instead of paying out the defaults.
+    engine::Profile::Recheck();
 
     // Hero list: stored entries win; heroes the stored list does not know yet take their own flag. A list
     // that fails its check is rebuilt from the roster.

@@ -5,6 +5,7 @@
 #include "platform/core/event_log.h"
 #include "platform/core/game_object.h"
 #include "platform/services/analytics.h"
+#include "platform/store/profile.h"
 #include "platform/ui/button.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/text.h"
@@ -42,6 +43,8 @@ void EmitMatchEnd(const CommonInterface& hud, const char* mode, nlohmann::json f
 void EndScreen::OpenEndScreen(const char* level) {
     engine::Analytics::LevelComplete(level);
     Profile::AddInt("play", 1);
+    // Written after this frame, once the end screen has stored the records and the reward.
+    engine::Profile::RequestVerifiedCopy();
     hud.endRoot->Open();
     hud.star2->SetActive(false);
     hud.star3->SetActive(false);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -92,6 +93,74 @@ TEST_F(ArenaSimProfileTest, SecondRunSeesTheFirstRunsRecordsCoinsAndCounters) {
     EXPECT_EQ(afterSecond.at("best_kills"), std::max(a["kills"].get<int>(), b["kills"].get<int>()));
     EXPECT_EQ(afterSecond.at("best_time"), std::max(a["time"].get<int>(), b["time"].get<int>()));
     EXPECT_EQ(afterSecond.at("kills"), a["kills"].get<int>() + b["kills"].get<int>());
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t AsideFiles(const fs::path& dir) {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        const bool journal = name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+        n += name.rfind("profile.db.corrupt-", 0) == 0 && !journal;
+    }
+    return n;
+}
+
+// A damaged page used to crash every start; now the file is kept aside and the copy carries on.
+TEST_F(ArenaSimProfileTest, ADamagedPageIsKeptAsideAndTheRecordsCarryOn) {
+    const fs::path profile = root / "profile";
+    const std::string common = " --seconds 240 --ad failed --quiet --profile " + profile.string();
+    const SimRun first = RunSim("--mode arena --seed 1" + common);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::map<std::string, int> before = ReadProfile(profile);
+    {
+        std::fstream f(profile / "profile.db", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(4096);
+        f.write(std::string(12, '\xff').data(), 12);
+    }
+
+    const SimRun second = RunSim("--mode arena --seed 7" + common);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(AsideFiles(profile), 1u);
+    const std::map<std::string, int> after = ReadProfile(profile);
+    EXPECT_EQ(after.at("play"), before.at("play") + 1);
+    EXPECT_EQ(after.at("money"), before.at("money") + Summary(second)["reward"].get<int>());
+    EXPECT_GE(after.at("highscore"), before.at("highscore"));
+}
+
+TEST_F(ArenaSimProfileTest, AKeyAtFaultStopsTheRunUnlessToldToGoOn) {
+    const fs::path profile = root / "profile";
+    const std::string common = " --mode arena --seed 3 --seconds 5 --quiet --profile " + profile.string();
+    ASSERT_EQ(RunSim(common).exitCode, 0);
+    fs::remove(profile / "store.key");
+    fs::create_directory(profile / "store.key"); // unreadable as a file, even for the superuser
+    const std::string db = ReadBytes(profile / "profile.db");
+
+    const SimRun refused = RunSim(common);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+    EXPECT_NE(refused.output.find((profile / "store.key").string() + " cannot be read"), std::string::npos)
+        << refused.output;
+    EXPECT_NE(refused.output.find("--keep-going"), std::string::npos) << refused.output;
+
+    const SimRun kept = RunSim(common + " --keep-going");
+    EXPECT_EQ(kept.exitCode, 0) << kept.output;
+    EXPECT_EQ(ReadBytes(profile / "profile.db"), db) << "the profile on disk is left untouched";
+}
+
+// The file-size limit makes the profile's journal refuse to grow, so writes fail part way through the run.
+TEST_F(ArenaSimProfileTest, WritesThatFailEndTheRunWithOneLineAndExit1) {
+    const fs::path profile = root / "profile";
+    const std::string common = " --mode arena --seed 3 --seconds 30 --quiet --profile " + profile.string();
+    ASSERT_EQ(RunSim(common).exitCode, 0);
+    const SimRun run = apptest::RunCommand("trap '' XFSZ; ulimit -f 80; " + std::string(ARENA_SIM) + common);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("profile writes failed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find((profile / "profile.db").string()), std::string::npos) << run.output;
 }
 
 TEST_F(ArenaSimProfileTest, ProfileThatCannotBeWrittenIsRefusedNamingIt) {

@@ -23,12 +23,13 @@ TEST(SimOptionsTest, DefaultsPlayAThreeMinuteArenaWithTheAutopilot) {
     EXPECT_TRUE(p.options.profileDir.empty());
     EXPECT_TRUE(p.options.logFile.empty());
     EXPECT_FALSE(p.options.quiet);
+    EXPECT_FALSE(p.options.keepGoing);
 }
 
 TEST(SimOptionsTest, EveryFlagIsRead) {
-    const SimParse p =
-        ParseSimOptions({"--mode", "survival", "--seed", "18446744073709551615", "--seconds", "2.5", "--bots", "0",
-                         "--player", "idle", "--ad", "failed", "--profile", "/tmp/p", "--log", "run.jsonl", "--quiet"});
+    const SimParse p = ParseSimOptions({"--mode", "survival", "--seed", "18446744073709551615", "--seconds", "2.5",
+                                        "--bots", "0", "--player", "idle", "--ad", "failed", "--profile", "/tmp/p",
+                                        "--log", "run.jsonl", "--quiet", "--keep-going"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.mode, SimMode::Survival);
     EXPECT_EQ(p.options.seed, 18446744073709551615ull);
@@ -40,6 +41,7 @@ TEST(SimOptionsTest, EveryFlagIsRead) {
     EXPECT_EQ(p.options.profileDir, "/tmp/p");
     EXPECT_EQ(p.options.logFile, "run.jsonl");
     EXPECT_TRUE(p.options.quiet);
+    EXPECT_TRUE(p.options.keepGoing);
 
     const SimParse skipped = ParseSimOptions({"--ad", "skipped", "--mode", "arena", "--bots", "100"});
     ASSERT_TRUE(skipped.ok) << skipped.error;

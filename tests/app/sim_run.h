@@ -12,9 +12,10 @@ struct SimRun {
     std::string output; ///< standard output and error together
 };
 
-inline SimRun RunSim(const std::string& args) {
+/// Runs a shell command line (standard error joined to standard output).
+inline SimRun RunCommand(const std::string& line) {
     SimRun run;
-    const std::string command = std::string(ARENA_SIM) + " " + args + " 2>&1";
+    const std::string command = "(" + line + ") 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         return run;
@@ -26,6 +27,10 @@ inline SimRun RunSim(const std::string& args) {
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+inline SimRun RunSim(const std::string& args) {
+    return RunCommand(std::string(ARENA_SIM) + " " + args);
 }
 
 } // namespace apptest

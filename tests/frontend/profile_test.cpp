@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <set>
 
 namespace frontend {
@@ -94,12 +95,38 @@ TEST_F(ProfileTest, SelectionOfALockedOrMissingHeroGoesBackToTheFirst) {
     }
 }
 
-TEST_F(ProfileTest, TamperedValuesAreRepairedAtMenuStart) {
+// The menu start checks the profile first: a changed or deleted value comes back from the verified copy.
+TEST_F(ProfileTest, TamperedValuesComeBackFromTheVerifiedCopyAtMenuStart) {
+    const std::vector<int32_t> roster{1, 0, 1};
+    for (const char* tamper : {"UPDATE secure SET value = (SELECT value FROM secure WHERE key = 'best_pvp_rank') "
+                               "WHERE key = 'money'; UPDATE secure SET mac = zeroblob(32) WHERE key = 'list'",
+                               "DELETE FROM secure WHERE key = 'money'"}) {
+        SCOPED_TRACE(tamper);
+        Profile::WriteDefaults(roster);
+        Profile::SetInt("money", 50);
+        SecureStore::SetIntArray("list", {1, 1, 1});
+        Profile::SetInt("selected", 1);
+        engine::Profile::Close(); // the copy now holds them
+        Profile::SetInt("money", 70);
+        Tamper(tamper);
+
+        ProfileDefaults d = Profile::WriteDefaults(roster);
+        EXPECT_EQ(Profile::GetInt("money"), 50) << "a damaged profile never pays";
+        EXPECT_TRUE(Profile::VerifyInt("money"));
+        EXPECT_EQ(d.list, (std::vector<int32_t>{1, 1, 1})) << "the bought hero stays bought";
+        EXPECT_EQ(Profile::GetInt("selected"), 1);
+    }
+}
+
+TEST_F(ProfileTest, WithoutACopyTamperedValuesGetTheirDefaultsAtMenuStart) {
     const std::vector<int32_t> roster{1, 0, 1};
     Profile::WriteDefaults(roster);
     Profile::SetInt("money", 5000);
+    Profile::SetInt("highscore", 77);
     SecureStore::SetIntArray("list", {1, 1, 1});
     Profile::SetInt("selected", 1);
+    engine::Profile::Close();
+    std::filesystem::remove(engine::Profile::Directory() + "/profile.db.verified");
     Tamper("UPDATE secure SET value = (SELECT value FROM secure WHERE key = 'best_survival') WHERE key = 'money'");
     Tamper("UPDATE secure SET mac = zeroblob(32) WHERE key = 'list'");
     EXPECT_EQ(Profile::GetInt("money"), 50) << "between menu starts a changed value is used as it is";
@@ -107,6 +134,7 @@ TEST_F(ProfileTest, TamperedValuesAreRepairedAtMenuStart) {
     ProfileDefaults d = Profile::WriteDefaults(roster);
     EXPECT_EQ(Profile::GetInt("money"), 1000);
     EXPECT_TRUE(Profile::VerifyInt("money"));
+    EXPECT_EQ(Profile::GetInt("highscore"), 77) << "values that verify are kept";
     EXPECT_EQ(d.list, roster) << "rebuilt from the roster: the bought hero is locked again";
     EXPECT_TRUE(SecureStore::VerifyIntArray("list"));
     EXPECT_EQ(Profile::GetInt("selected"), 0) << "the chosen hero is locked now";

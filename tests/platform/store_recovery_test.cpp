@@ -46,12 +46,12 @@ TEST_F(StoreRecovery, CorruptFileIsKeptAsideAndAFreshOneWorks) {
     });
     EXPECT_EQ(named, 1) << "one log line names both files";
 
-    // A second corruption in the same second still gets a name of its own.
+    // A second corruption in the same second still gets a name of its own, and the copy comes back.
     Profile::Close();
     std::ofstream(DbPath(), std::ios::binary | std::ios::trunc) << garbage;
     EXPECT_TRUE(Profile::Open().ok);
     EXPECT_EQ(FilesStartingWith(m_dir, "profile.db.corrupt-").size(), 2u);
-    EXPECT_FALSE(SecureStore::HasKey("money"));
+    EXPECT_TRUE(SecureStore::VerifyInt("money"));
 }
 
 TEST_F(StoreRecovery, UnusableDirectoryFallsBackToMemory) {

@@ -4,6 +4,8 @@
 #include "platform/store/preferences.h"
 #include "platform/store/secure_store.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -76,28 +78,24 @@ TEST_F(StoreRoundTrip, OverwriteAndDelete) {
     EXPECT_FALSE(SecureStore::HasKey("money"));
 }
 
-// Flips one byte of the stored text in the file itself, the way a player with a hex editor would.
-TEST_F(StoreRoundTrip, AByteChangedInTheFileFailsVerification) {
+// Edits a value behind the store's back while it is open, the way a player with a database editor would.
+TEST_F(StoreRoundTrip, AValueChangedBehindTheStoreFailsVerification) {
     SecureStore::SetString("name", "tamper-me-please");
     SecureStore::SetInt("money", 1000);
-    Profile::Close();
-
-    std::string bytes;
-    {
-        std::ifstream in(DbPath(), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    const size_t at = bytes.find("tamper-me-please");
-    ASSERT_NE(at, std::string::npos);
-    bytes[at] = 'T';
-    std::ofstream(DbPath(), std::ios::binary | std::ios::trunc) << bytes;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 2000);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE secure SET value = CAST('Tamper-me-please' AS BLOB) WHERE key = 'name'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
 
     EXPECT_EQ(SecureStore::GetString("name", ""), "Tamper-me-please") << "reads do not check";
     EXPECT_FALSE(SecureStore::VerifyString("name"));
     EXPECT_TRUE(SecureStore::VerifyInt("money")) << "untouched values still verify";
 }
 
-TEST_F(StoreRoundTrip, ValuesWrittenUnderAnotherSecretDoNotVerify) {
+TEST_F(StoreRoundTrip, ValuesWrittenUnderAnotherSecretAreLeftOnDisk) {
     setenv(kStoreKeyVariable, "00112233445566778899aabbccddeeff", 1);
     SecureStore::SetInt("money", 99);
     Profile::Close();
@@ -106,12 +104,17 @@ TEST_F(StoreRoundTrip, ValuesWrittenUnderAnotherSecretDoNotVerify) {
     setenv(kStoreKeyVariable, "00112233445566778899aabbccddeeFF", 1);
     EXPECT_TRUE(SecureStore::VerifyInt("money")) << "hex is case-insensitive";
     Profile::Close();
+
+    // Another secret: the session plays in memory and the stored coins wait for the right one.
     setenv(kStoreKeyVariable, "a passphrase, not hex", 1);
     EXPECT_FALSE(SecureStore::VerifyInt("money"));
-    EXPECT_EQ(SecureStore::GetInt("money", 0), 99);
+    EXPECT_NE(Profile::KeyProblem().find(kStoreKeyVariable), std::string::npos) << Profile::KeyProblem();
+    SecureStore::SetInt("money", 1000);
     Profile::Close();
-    unsetenv(kStoreKeyVariable);
-    EXPECT_FALSE(SecureStore::VerifyInt("money"));
+    setenv(kStoreKeyVariable, "00112233445566778899aabbccddeeff", 1);
+    EXPECT_TRUE(SecureStore::VerifyInt("money"));
+    EXPECT_EQ(SecureStore::GetInt("money", 0), 99);
+    EXPECT_TRUE(Profile::KeyProblem().empty());
 }
 
 TEST_F(StoreRoundTrip, KeyFileIsOwnerOnlyAndKeptAcrossRuns) {

@@ -14,11 +14,7 @@ bool AnalyticsLog::Append(const std::string& name, const nlohmann::json& fields)
     ProfileDatabase& db = Profile::Database();
     SqlStatement s = db.Statement("INSERT INTO analytics (name, fields, time) VALUES (?1, ?2, ?3)");
     s.Bind(1, name).Bind(2, fields.dump()).Bind(3, now);
-    if (!s.Done()) {
-        db.ReportFailure("recording analytics event " + name, s);
-        return false;
-    }
-    return true;
+    return db.Write(s, "recording analytics event " + name);
 }
 
 std::vector<AnalyticsEvent> AnalyticsLog::Recent(int count) {

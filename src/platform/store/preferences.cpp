@@ -9,16 +9,8 @@ namespace engine {
 namespace {
 
 std::optional<int32_t> Fetch(const std::string& key) {
-    ProfileDatabase& db = Profile::Database();
-    SqlStatement s = db.Statement("SELECT value FROM preferences WHERE key = ?1");
-    s.Bind(1, key);
-    if (!s.Row()) {
-        if (s.failed()) {
-            db.ReportFailure("reading preference " + key, s);
-        }
-        return std::nullopt;
-    }
-    return int32_t(s.ColumnInt(0));
+    return Profile::Database().ReadKey("SELECT value FROM preferences WHERE key = ?1", key, "reading preference " + key,
+                                       [](const SqlStatement& s) { return int32_t(s.ColumnInt(0)); });
 }
 
 } // namespace
@@ -31,11 +23,7 @@ bool Preferences::SetInt(const std::string& key, int32_t value) {
     ProfileDatabase& db = Profile::Database();
     SqlStatement s = db.Statement("INSERT OR REPLACE INTO preferences (key, value) VALUES (?1, ?2)");
     s.Bind(1, key).Bind(2, int64_t(value));
-    if (!s.Done()) {
-        db.ReportFailure("writing preference " + key, s);
-        return false;
-    }
-    return true;
+    return db.Write(s, "writing preference " + key);
 }
 
 bool Preferences::HasKey(const std::string& key) {
@@ -46,11 +34,7 @@ bool Preferences::DeleteKey(const std::string& key) {
     ProfileDatabase& db = Profile::Database();
     SqlStatement s = db.Statement("DELETE FROM preferences WHERE key = ?1");
     s.Bind(1, key);
-    if (!s.Done()) {
-        db.ReportFailure("deleting preference " + key, s);
-        return false;
-    }
-    return true;
+    return db.Write(s, "deleting preference " + key);
 }
 
 } // namespace engine

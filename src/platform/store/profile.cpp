@@ -56,7 +56,43 @@ StoreStatus Profile::Open() {
 }
 
 void Profile::Close() {
+    if (State().database) {
+        State().database->KeepVerifiedCopy();
+    }
     State().database.reset();
+}
+
+StoreStatus Profile::Recheck() {
+    if (IsOpen() && Database().inMemory()) {
+        const std::string why = Database().keyProblem();
+        return StoreStatus::Fail(why.empty() ? "the profile of this session is in memory" : why);
+    }
+    Close();
+    return Open();
+}
+
+void Profile::RequestVerifiedCopy() {
+    if (IsOpen()) {
+        Database().RequestVerifiedCopy();
+    }
+}
+
+void Profile::CopyWhenDue() {
+    if (IsOpen()) {
+        Database().CopyWhenDue();
+    }
+}
+
+std::string Profile::KeyProblem() {
+    return IsOpen() ? Database().keyProblem() : std::string();
+}
+
+int Profile::FailedWrites() {
+    return IsOpen() ? Database().failedWrites() : 0;
+}
+
+std::string Profile::FirstFailedWrite() {
+    return IsOpen() ? Database().firstFailedWrite() : std::string();
 }
 
 bool Profile::IsOpen() {

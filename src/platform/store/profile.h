@@ -25,9 +25,27 @@ public:
     /// Opens the database now if it is not open. Ok when the stores use the file (after a corrupt file was
     /// kept aside, `message` names it); failed, with the reason, when they fall back to memory.
     static StoreStatus Open();
-    /// Closes the database (every write is already durable); the next use opens it again.
+    /// Writes the verified copy when anything changed, then closes the database (every write is already
+    /// durable); the next use opens it again.
     static void Close();
     static bool IsOpen();
+    /// Closes and opens the database again, so its checks run now (the menu start does this before it
+    /// reads). A profile in memory is kept as it is.
+    static StoreStatus Recheck();
+
+    /// Asks for the verified copy to be written after this frame's work (each match end asks), or at
+    /// `Close()` when no frame follows.
+    static void RequestVerifiedCopy();
+    /// Writes the copy when anything changed and it was asked for or the last one is a few seconds old;
+    /// cheap when nothing is due. Called after the frame's work, never from inside it.
+    static void CopyWhenDue();
+
+    /// Why this session plays on a profile in memory with the one on disk untouched (a store key that
+    /// cannot be read or does not match), with how to mend it; empty when the profile is on disk.
+    static std::string KeyProblem();
+    /// Writes the database refused since it was opened, and the log line of the first.
+    static int FailedWrites();
+    static std::string FirstFailedWrite();
 
     /// The open database, opening it first when needed. Valid until `Close()`; do not store.
     static ProfileDatabase& Database();

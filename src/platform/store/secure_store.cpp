@@ -2,8 +2,7 @@
 
 #include "platform/store/profile.h"
 #include "platform/store/profile_database.h"
-
-#include <sodium.h>
+#include "platform/store/store_mac.h"
 
 #include <optional>
 
@@ -18,58 +17,19 @@ struct StoredValue {
     Bytes mac;
 };
 
-// Integers are kept as little-endian bytes so the HMAC input is the same on every machine.
-void AppendInt(Bytes& out, int32_t v) {
-    const auto u = uint32_t(v);
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(uint8_t(u >> shift));
-    }
-}
-
-int32_t ReadInt(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-// The key's length goes in first so ("ab", "c...") and ("a", "bc...") never share an HMAC input.
-Bytes Mac(const std::string& key, SecureStore::Type type, const Bytes& value) {
-    const StoreSecret& secret = Profile::Database().secret();
-    crypto_auth_hmacsha256_state state;
-    crypto_auth_hmacsha256_init(&state, secret.key.data(), secret.key.size());
-    Bytes header;
-    AppendInt(header, int32_t(key.size()));
-    crypto_auth_hmacsha256_update(&state, header.data(), header.size());
-    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const uint8_t*>(key.data()), key.size());
-    const auto typeByte = uint8_t(type);
-    crypto_auth_hmacsha256_update(&state, &typeByte, 1);
-    crypto_auth_hmacsha256_update(&state, value.data(), value.size());
-    Bytes mac(crypto_auth_hmacsha256_BYTES);
-    crypto_auth_hmacsha256_final(&state, mac.data());
-    return mac;
-}
-
 bool Put(const std::string& key, SecureStore::Type type, const Bytes& value) {
     ProfileDatabase& db = Profile::Database();
-    const Bytes mac = Mac(key, type, value);
+    const Bytes mac = ValueMac(db.secret(), key, uint8_t(type), value);
     SqlStatement s = db.Statement("INSERT OR REPLACE INTO secure (key, type, value, mac) VALUES (?1, ?2, ?3, ?4)");
     s.Bind(1, key).Bind(2, int64_t(type)).BindBlob(3, value).BindBlob(4, mac);
-    if (!s.Done()) {
-        db.ReportFailure("writing " + key, s);
-        return false;
-    }
-    return true;
+    return db.Write(s, "writing " + key);
 }
 
 std::optional<StoredValue> Fetch(const std::string& key) {
-    ProfileDatabase& db = Profile::Database();
-    SqlStatement s = db.Statement("SELECT type, value, mac FROM secure WHERE key = ?1");
-    s.Bind(1, key);
-    if (!s.Row()) {
-        if (s.failed()) {
-            db.ReportFailure("reading " + key, s);
-        }
-        return std::nullopt;
-    }
-    return StoredValue{SecureStore::Type(s.ColumnInt(0)), s.ColumnBlob(1), s.ColumnBlob(2)};
+    return Profile::Database().ReadKey(
+        "SELECT type, value, mac FROM secure WHERE key = ?1", key, "reading " + key, [](const SqlStatement& s) {
+            return StoredValue{SecureStore::Type(s.ColumnInt(0)), s.ColumnBlob(1), s.ColumnBlob(2)};
+        });
 }
 
 std::optional<Bytes> FetchOfType(const std::string& key, SecureStore::Type type) {
@@ -82,11 +42,8 @@ std::optional<Bytes> FetchOfType(const std::string& key, SecureStore::Type type)
 
 bool Verify(const std::string& key, SecureStore::Type type) {
     const std::optional<StoredValue> stored = Fetch(key);
-    if (!stored || stored->type != type || stored->mac.size() != crypto_auth_hmacsha256_BYTES) {
-        return false;
-    }
-    const Bytes expected = Mac(key, type, stored->value);
-    return sodium_memcmp(expected.data(), stored->mac.data(), expected.size()) == 0;
+    return stored && stored->type == type &&
+           ValueMacMatches(Profile::Database().secret(), key, uint8_t(type), stored->value, stored->mac);
 }
 
 } // namespace
@@ -150,10 +107,10 @@ bool SecureStore::DeleteKey(const std::string& key) {
     ProfileDatabase& db = Profile::Database();
     SqlStatement s = db.Statement("DELETE FROM secure WHERE key = ?1");
     s.Bind(1, key);
-    if (!s.Done()) {
-        db.ReportFailure("deleting " + key, s);
+    if (!db.Write(s, "deleting " + key)) {
         return false;
     }
+    db.NoteDeleted(key);
     return true;
 }
 

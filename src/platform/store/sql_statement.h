@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,11 +12,14 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-/// One use of a prepared statement owned by the profile database: binds parameters, steps, reads columns
-/// and resets the statement when it goes out of scope. Valid only while its database stays open.
+/// One use of a prepared statement: binds parameters, steps, reads columns and resets the statement when
+/// it goes out of scope. A use shares ownership of its statement with the connection's cache, so closing
+/// the connection while a use is live is safe: the statement is reset and finalised when the use ends, and
+/// SQLite closes the connection after that.
 class SqlStatement {
 public:
-    SqlStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+    /// `stmt` null: the statement could not be prepared, for the reason in `error`.
+    SqlStatement(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt, std::string error = {});
     ~SqlStatement();
     SqlStatement(const SqlStatement&) = delete;
     SqlStatement& operator=(const SqlStatement&) = delete;
@@ -47,7 +51,8 @@ public:
 
 private:
     sqlite3* m_db;
-    sqlite3_stmt* m_stmt;
+    std::shared_ptr<sqlite3_stmt> m_stmt;
+    std::string m_prepareError;
     int m_code = 0;
 };
 

@@ -33,16 +33,18 @@ std::vector<uint8_t> RandomKey() {
     return key;
 }
 
-bool ReadKeyFile(const std::string& path, std::vector<uint8_t>& key) {
+// 0 with the file's bytes (at most one more than a key, enough to tell a wrong size), else the errno.
+int ReadKeyFile(const std::string& path, std::vector<uint8_t>& key) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return errno;
     }
     key.assign(kStoreKeyBytes + 1, 0);
     const ssize_t n = ::read(fd, key.data(), key.size());
+    const int error = n < 0 ? errno : 0;
     ::close(fd);
     key.resize(n < 0 ? 0 : size_t(n));
-    return true;
+    return error;
 }
 
 // O_EXCL so two processes starting at once never overwrite each other's key.
@@ -93,41 +95,64 @@ std::string AsideName(const std::string& path) {
     return name;
 }
 
-StoreSecret LoadStoreSecret(const std::string& dir) {
+SecretRead ReadStoreSecret(const std::string& dir) {
+    SecretRead read;
+    if (const char* env = std::getenv(kStoreKeyVariable); env && *env) {
+        read.state = SecretState::Ok;
+        read.secret = {DecodeStoreKey(env), kStoreKeyVariable};
+        read.path = kStoreKeyVariable;
+        return read;
+    }
+    read.path = dir + "/" + kStoreKeyFile;
+    std::vector<uint8_t> key;
+    const int error = ReadKeyFile(read.path, key);
+    if (error == ENOENT) {
+        read.state = SecretState::Missing;
+        read.problem = "store key file " + read.path + " is missing";
+    } else if (error != 0) {
+        read.state = SecretState::Unreadable;
+        read.problem = "store key file " + read.path + " cannot be read (" + std::strerror(error) + ")";
+    } else if (key.size() != kStoreKeyBytes) {
+        read.state = SecretState::WrongSize;
+        read.problem = "store key file " + read.path + " holds " + std::to_string(key.size()) + " bytes instead of " +
+                       std::to_string(kStoreKeyBytes);
+    } else {
+        read.state = SecretState::Ok;
+        read.secret = {std::move(key), read.path};
+    }
+    return read;
+}
+
+StoreSecret CreateStoreSecret(const std::string& dir, std::string& problem) {
     // Safe to call more than once; below zero means no usable random source, which randombytes_buf cannot survive.
     ENGINE_ASSERT(sodium_init() >= 0, "libsodium could not start");
-    if (const char* env = std::getenv(kStoreKeyVariable); env && *env) {
-        return {DecodeStoreKey(env), kStoreKeyVariable};
-    }
-    if (dir.empty()) {
-        return {RandomKey(), "a key for this session only"};
-    }
     const std::string path = dir + "/" + kStoreKeyFile;
-    std::vector<uint8_t> key;
-    if (ReadKeyFile(path, key)) {
-        if (key.size() == kStoreKeyBytes) {
-            return {key, path};
-        }
+    std::vector<uint8_t> old;
+    if (ReadKeyFile(path, old) == 0 && old.size() != kStoreKeyBytes) {
         const std::string aside = AsideName(path);
         std::error_code ec;
         std::filesystem::rename(path, aside, ec);
-        Log::Line("store key file " + path + " holds " + std::to_string(key.size()) + " bytes instead of " +
-                  std::to_string(kStoreKeyBytes) + "; kept it as " + aside +
-                  " and made a new one (stored values will not verify)");
+        Log::Line("store key file " + path + " holds " + std::to_string(old.size()) + " bytes instead of " +
+                  std::to_string(kStoreKeyBytes) + " and the profile holds no values yet; kept it as " + aside +
+                  " and made a new one");
     }
-    key = RandomKey();
-    if (!CreateKeyFile(path, key)) {
-        const int error = errno;
-        // Another process may have created it between our read and our create.
-        std::vector<uint8_t> theirs;
-        if (ReadKeyFile(path, theirs) && theirs.size() == kStoreKeyBytes) {
-            return {theirs, path};
-        }
-        Log::Line("cannot create store key file " + path + ": " + std::strerror(error) +
-                  "; using a key for this session only");
-        return {key, "a key for this session only"};
+    std::vector<uint8_t> key = RandomKey();
+    if (CreateKeyFile(path, key)) {
+        return {key, path};
     }
-    return {key, path};
+    const int error = errno;
+    // Another process may have created it between our read and our create.
+    std::vector<uint8_t> theirs;
+    if (ReadKeyFile(path, theirs) == 0 && theirs.size() == kStoreKeyBytes) {
+        return {theirs, path};
+    }
+    problem = "cannot create store key file " + path + ": " + std::strerror(error);
+    return {};
+}
+
+StoreSecret SessionSecret() {
+    ENGINE_ASSERT(sodium_init() >= 0, "libsodium could not start");
+    return {RandomKey(), "a key for this session only"};
 }
 
 } // namespace engine

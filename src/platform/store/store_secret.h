@@ -20,11 +20,31 @@ struct StoreSecret {
     std::string source;
 };
 
-/// Reads the secret from `ARENA_STORE_KEY`, else from `<dir>/store.key`, creating that file (owner-only,
-/// 0600, random bytes) on first run. A key file of the wrong size is kept aside and replaced, with a log
-/// line. When no file can be written (`dir` empty or unwritable) the secret is random for this process
-/// only, so values still verify until it exits.
-StoreSecret LoadStoreSecret(const std::string& dir);
+/// What reading the secret found. Reading never makes or changes a key file.
+enum class SecretState {
+    Ok,         ///< from `ARENA_STORE_KEY` or a key file of the right size
+    Missing,    ///< no variable and no key file
+    Unreadable, ///< the key file is there but cannot be read (permissions, I/O)
+    WrongSize,  ///< the key file holds the wrong number of bytes
+};
+
+struct SecretRead {
+    SecretState state = SecretState::Missing;
+    StoreSecret secret;  ///< set when `state` is Ok
+    std::string path;    ///< the key file, or the variable's name
+    std::string problem; ///< why it is not Ok, naming the file
+};
+
+/// Reads the secret from `ARENA_STORE_KEY`, else from `<dir>/store.key`.
+SecretRead ReadStoreSecret(const std::string& dir);
+
+/// Makes `<dir>/store.key` (owner-only, 0600, random bytes), first keeping a key file of the wrong size
+/// aside. When another process made one at the same moment, that one is used. Empty `source` and the
+/// reason in `problem` when no file can be written.
+StoreSecret CreateStoreSecret(const std::string& dir, std::string& problem);
+
+/// A random secret for a profile that lives in memory for this process only.
+StoreSecret SessionSecret();
 
 /// Decodes the text of `ARENA_STORE_KEY`: an even number of hex digits gives those bytes, anything else is
 /// taken byte for byte.
