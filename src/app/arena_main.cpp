@@ -2,6 +2,7 @@
 // display it plays a short Arena match headless and prints the leaderboard as it goes.
 
 #include "app/game_setup.h"
+#include "app/online_setup.h"
 #include "bots/autopilot.h"
 #include "bots/revive_chooser.h"
 #include "fighter/hero_models.h"
@@ -288,8 +289,18 @@ int RunWindowed(const Options& options) {
 #endif
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string onlineError;
+    if (!app::ConfigureOnline(args, onlineError)) {
+        std::fprintf(stderr, "arena: %s\n", onlineError.c_str());
+        return 2;
+    }
+    std::vector<char*> rest{argv[0]};
+    for (std::string& arg : args) {
+        rest.push_back(arg.data());
+    }
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
+    if (!ParseOptions(int(rest.size()), rest.data(), options)) {
         return 2;
     }
     if (options.headless) {

@@ -1,5 +1,6 @@
 // arena-sim: plays the real match scenes with no window, as fast as the machine allows, and reports.
 #include "app/game_setup.h"
+#include "app/online_setup.h"
 #include "app/sim_options.h"
 #include "app/sim_summary.h"
 #include "bots/autopilot.h"
@@ -107,7 +108,13 @@ bool CanWriteDirectory(const std::string& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const app::SimParse parse = app::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string onlineError;
+    if (!app::ConfigureOnline(args, onlineError)) {
+        std::fprintf(stderr, "arena-sim: %s\n", onlineError.c_str());
+        return app::kUsageExitCode;
+    }
+    const app::SimParse parse = app::ParseSimOptions(args);
     if (!parse.ok) {
         std::fprintf(stderr, "arena-sim: %s\n", parse.error.c_str());
         return app::kUsageExitCode;
