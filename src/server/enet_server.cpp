@@ -8,9 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace server {
 namespace {
+
+constexpr int kReceiveRoundsPerTick = 4;
 
 uint64_t MonotonicUs() {
     return uint64_t(
@@ -89,17 +92,23 @@ uint64_t EnetServer::Now() const {
 }
 
 void EnetServer::Poll(int timeoutMs) {
-    HandleEvents(timeoutMs);
+    const bool busy = HandleEvents(timeoutMs);
     m_service.Flush();
     enet_host_flush(m_host);
+    // ENet walks its whole peer table on every service call, so a busy host serves in ticks: what arrives
+    // meanwhile waits in the socket and goes out bundled, one datagram per peer per tick.
+    if (busy && m_def.tickUs > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(m_def.tickUs));
+    }
 }
 
-void EnetServer::HandleEvents(int timeoutMs) {
+bool EnetServer::HandleEvents(int timeoutMs) {
     ENetEvent event;
     t_polling = &m_transport;
     int result = enet_host_service(m_host, &event, enet_uint32(timeoutMs));
-    // Bounded, so a flood still lets the lobby's changes and the outgoing queue through every so often.
-    for (int handled = 0; result != 0 && handled < 4096; ++handled) {
+    const bool busy = result != 0;
+    // A few receive rounds per tick, so a flood still lets the lobby's changes and the outgoing queue through.
+    for (int rounds = 1; result != 0;) {
         if (result < 0) {
             // A socket error is the network's, not the service's: note it (sparingly) and keep serving.
             const uint64_t n = ++m_transport.serviceErrors;
@@ -107,15 +116,16 @@ void EnetServer::HandleEvents(int timeoutMs) {
                 std::fprintf(stderr, "arena-server: enet_host_service failed (%llu times so far); carrying on\n",
                              (unsigned long long)n);
             }
-            return;
+            break;
         }
         m_service.SetTime(Now());
         Handle(event);
         result = enet_host_check_events(m_host, &event);
-        if (result == 0) {
+        if (result == 0 && rounds++ < kReceiveRoundsPerTick) {
             result = enet_host_service(m_host, &event, 0);
         }
     }
+    return busy;
 }
 
 void EnetServer::Handle(ENetEvent& event) {
@@ -130,6 +140,9 @@ void EnetServer::Handle(ENetEvent& event) {
         }
         event.peer->data = reinterpret_cast<void*>(uintptr_t(id));
         m_peers[id] = event.peer;
+        // A fixed packet throttle: ENet would otherwise drop poses whenever round trips wobble, and the stream is
+        // far too small to be the cause of any congestion.
+        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
         break;
     }
     case ENET_EVENT_TYPE_RECEIVE: {

@@ -21,6 +21,7 @@ struct EnetServerDef {
     size_t maxPeers = 4000;            ///< ENet's own ceiling is 4095
     size_t peersPerAddress = 32;       ///< connections one address may hold
     size_t maxWaitingData = 64 * 1024; ///< bytes a peer may have waiting for reassembly or ordering
+    int tickUs = 1000;                 ///< pause after a busy poll, microseconds (0: none)
     ServiceLimits limits;
 };
 
@@ -55,7 +56,8 @@ public:
     void Disconnect(PeerId peer, DisconnectReason reason) override;
 
 private:
-    void HandleEvents(int timeoutMs);
+    /// True when anything happened.
+    bool HandleEvents(int timeoutMs);
     void Handle(ENetEvent& event);
     uint64_t Now() const;
 

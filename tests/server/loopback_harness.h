@@ -50,6 +50,7 @@ struct Loopback {
     static server::EnetServerDef WithLoopback(server::EnetServerDef def) {
         def.bind = "127.0.0.1";
         def.port = 0;
+        def.tickUs = 0; // the test's own loop paces the service
         return def;
     }
 
