@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sstream>
@@ -176,18 +177,33 @@ public:
 private:
     static std::string RoomName(int r) { return "load-" + std::to_string(r); }
 
+    // One wait on every client's socket, then only the clients with something to read are serviced; all of them
+    // every few milliseconds too, for ENet's timers and the held datagrams of the fault mode.
     template <class Done> void Run(uint64_t deadline, Done done) {
         std::vector<net::SessionEvent> events;
+        std::vector<pollfd> fds(m_clients.size());
+        uint64_t nextSweep = 0;
         while (Now() < deadline && !done()) {
-            for (auto& c : m_clients) {
-                events.clear();
-                c->session.Poll(events);
-                for (net::SessionEvent& e : events) {
-                    Handle(*c, e);
-                }
-                Send(*c);
+            for (size_t i = 0; i < m_clients.size(); ++i) {
+                fds[i] = pollfd{m_clients[i]->session.socketHandle(), POLLIN, 0};
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            poll(fds.data(), fds.size(), 1);
+            const uint64_t now = Now();
+            const bool sweep = now >= nextSweep;
+            if (sweep) {
+                nextSweep = now + 5'000;
+            }
+            for (size_t i = 0; i < m_clients.size(); ++i) {
+                Client& c = *m_clients[i];
+                if (sweep || (fds[i].revents & POLLIN)) {
+                    events.clear();
+                    c.session.Poll(events);
+                    for (net::SessionEvent& e : events) {
+                        Handle(c, e);
+                    }
+                }
+                Send(c);
+            }
         }
     }
 

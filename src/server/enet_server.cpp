@@ -76,6 +76,10 @@ bool EnetServer::Open(std::string& error) {
                 " (in use, or not an address of this machine)";
         return false;
     }
+    // Room for a few hundred milliseconds of traffic, so a moment without the CPU does not turn into loss (the
+    // kernel caps it at net.core.rmem_max and wmem_max).
+    enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, int(m_def.socketBufferBytes));
+    enet_socket_set_option(m_host->socket, ENET_SOCKOPT_SNDBUF, int(m_def.socketBufferBytes));
     m_host->maximumPacketSize = net::kMaxMessageBytes;
     m_host->maximumWaitingData = m_def.maxWaitingData;
     m_host->duplicatePeers = m_def.peersPerAddress;

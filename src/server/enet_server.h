@@ -16,12 +16,13 @@ typedef struct _ENetEvent ENetEvent;
 namespace server {
 
 struct EnetServerDef {
-    std::string bind = "0.0.0.0";      ///< an IPv4 address
-    uint16_t port = 0;                 ///< 0: any free port
-    size_t maxPeers = 4000;            ///< ENet's own ceiling is 4095
-    size_t peersPerAddress = 32;       ///< connections one address may hold
-    size_t maxWaitingData = 64 * 1024; ///< bytes a peer may have waiting for reassembly or ordering
-    int tickUs = 1000;                 ///< pause after a busy poll, microseconds (0: none)
+    std::string bind = "0.0.0.0";       ///< an IPv4 address
+    uint16_t port = 0;                  ///< 0: any free port
+    size_t maxPeers = 4000;             ///< ENet's own ceiling is 4095
+    size_t peersPerAddress = 32;        ///< connections one address may hold
+    size_t maxWaitingData = 64 * 1024;  ///< bytes a peer may have waiting for reassembly or ordering
+    int tickUs = 1000;                  ///< pause after a busy poll, microseconds (0: none)
+    size_t socketBufferBytes = 4 << 20; ///< UDP receive and send buffers asked of the kernel
     ServiceLimits limits;
 };
 

@@ -233,3 +233,11 @@ uint16_t ClientSession::localPort() const {
 }
 
 } // namespace net
+
+namespace net {
+
+int ClientSession::socketHandle() const {
+    return m_host ? int(m_host->socket) : -1;
+}
+
+} // namespace net

@@ -55,6 +55,8 @@ public:
     uint64_t roundTrip() const { return m_rtt; }
     /// The local end's UDP port, for tests.
     uint16_t localPort() const;
+    /// The UDP socket, for a caller that waits on many sessions at once; -1 when not connecting or connected.
+    int socketHandle() const;
 
 private:
     void OnMessage(Message message, std::vector<SessionEvent>& out);
