@@ -284,6 +284,29 @@ TEST(ServiceContract, AbuseOverTheWireDisconnectsOnlyTheAbuser) {
     EXPECT_EQ(net.server.service().stats().abuseDisconnects, 1u);
 }
 
+TEST(ServiceContract, TheHostCapsConnectionsPerAddressAndDropsOversizedPackets) {
+    server::EnetServerDef def;
+    def.peersPerAddress = 2;
+    Loopback net(def);
+    TestClient& a = net.Welcomed("a");
+    TestClient& b = net.Welcomed("b");
+    TestClient& third = net.Connect("third");
+    net.PumpFor(0.3);
+    EXPECT_FALSE(third.session.welcomed());
+    EXPECT_EQ(net.server.service().peerCount(), 2u);
+
+    // A message past the size bound goes out in fragments, which the receive filter drops unread.
+    net.Enter(a, "r", true);
+    net.Enter(b, "r", false);
+    b.session.Send(net::JoinRoom{std::string(3000, 'x')});
+    net.PumpFor(0.2);
+    EXPECT_GT(net.server.transportStats().datagramsFiltered, 0u);
+    EXPECT_EQ(net.server.service().stats().refusals, 0u);
+    const int32_t va = Loopback::ActorOf(a) * net::kViewsPerActor + 1;
+    a.session.Send(ServiceFixture::Fighter(va));
+    EXPECT_TRUE(net.PumpUntil([&] { return b.Count<net::Instantiate>() == 1; }));
+}
+
 TEST(ServiceContract, ShutdownTellsEveryClient) {
     Loopback net;
     TestClient& a = net.Welcomed("a");
