@@ -148,7 +148,9 @@ public:
             m_clients[i]->nextPose = start + spread;
             m_clients[i]->nextCall = start + (i * 104729) % kCallUs;
         }
-        Run(drainUntil, [] { return false; });
+        // Until every call sent has reached all 7 roommates, or the bound: what is still missing then is lost.
+        Run(drainUntil,
+            [&] { return Now() >= end && m_counters.callsReceived == m_counters.callsSent * (kRoomSize - 1); });
         // What never arrived: each receiver against each roommate's count of sends.
         std::map<int, std::vector<Client*>> rooms;
         for (auto& c : m_clients) {
@@ -394,7 +396,7 @@ int WorkerMain(const Options& o, uint16_t port, int firstRoom, int rooms, int in
     WriteAll(out, &one, sizeof one);
     const uint64_t start = Receive(in);
     const uint64_t end = Receive(in);
-    worker.Stream(start, end, end + 2'000'000);
+    worker.Stream(start, end, end + 10'000'000);
     worker.Report(out);
     return 0;
 }
