@@ -345,8 +345,10 @@ pid_t StartServer(const Options& o, uint16_t& port) {
         }
         dup2(out[1], 1);
         close(out[0]);
-        execl(o.serverBin.c_str(), o.serverBin.c_str(), "--bind", "127.0.0.1", "--port", "0", "--max-peers", "4095",
-              "--peers-per-address", "4095", "--max-rooms", "1000", nullptr);
+        // ENet walks its whole peer table on every service call: size it for the load, not for the maximum.
+        const std::string peers = std::to_string(std::min(4095, o.rooms * kRoomSize + 64));
+        execl(o.serverBin.c_str(), o.serverBin.c_str(), "--bind", "127.0.0.1", "--port", "0", "--max-peers",
+              peers.c_str(), "--peers-per-address", peers.c_str(), "--max-rooms", "1000", nullptr);
         std::perror("room_load: cannot start the server");
         _exit(127);
     }
