@@ -169,6 +169,15 @@ public:
         }
     }
 
+    /// Keeps every client serviced until the driver has something to say on `fd`, so nobody times out while the
+    /// slowest worker catches up.
+    void Wait(int fd) {
+        Run(Now() + 120'000'000, [fd] {
+            pollfd p{fd, POLLIN, 0};
+            return poll(&p, 1, 0) > 0;
+        });
+    }
+
     void Report(int fd) {
         WriteAll(fd, &m_counters, sizeof m_counters);
         WriteAll(fd, &m_latency.total, sizeof m_latency.total);
@@ -394,8 +403,10 @@ int WorkerMain(const Options& o, uint16_t port, int firstRoom, int rooms, int in
     const uint64_t one = 1;
     worker.Connect(Receive(in));
     WriteAll(out, &one, sizeof one);
+    worker.Wait(in);
     worker.EnterRooms(Receive(in));
     WriteAll(out, &one, sizeof one);
+    worker.Wait(in);
     const uint64_t start = Receive(in);
     const uint64_t end = Receive(in);
     worker.Stream(start, end, end + 10'000'000);
