@@ -244,6 +244,10 @@ TEST(ServiceContract, ReliableCallsArriveAllAndInOrderUnderLossAndLag) {
     net.Enter(a, "r", true);
     net.Enter(b, "r", false);
     ASSERT_TRUE(b.session.SetFaultMode(net::FaultMode{0.2, 0.05, 7}));
+    // Lag from the very first datagram works too: the connection still comes up.
+    TestClient& early = net.Connect("early");
+    ASSERT_TRUE(early.session.SetFaultMode(net::FaultMode{0.1, 0.03, 3}));
+    ASSERT_TRUE(net.PumpUntil([&] { return early.Count<net::LobbyJoined>() == 1; }));
     const int32_t va = Loopback::ActorOf(a) * net::kViewsPerActor + 1;
     a.session.Send(ServiceFixture::Fighter(va));
     // Within the call and stream rates of one peer, so the service refuses none of it.

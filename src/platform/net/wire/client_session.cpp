@@ -44,7 +44,11 @@ bool ClientSession::Connect(const std::string& host, uint16_t port, Hello hello,
         return false;
     }
     address.port = port;
-    m_host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    // Bound at once (any address, a free port), so the fault mode knows where to send held datagrams back to.
+    ENetAddress local{};
+    local.host = ENET_HOST_ANY;
+    local.port = 0;
+    m_host = enet_host_create(&local, 1, kChannelCount, 0, 0);
     if (!m_host) {
         error = "no UDP socket for the room service connection";
         return false;
