@@ -3,6 +3,7 @@
 
 #include "app/arena_options.h"
 #include "app/game_setup.h"
+#include "app/online_setup.h"
 #include "bots/autopilot.h"
 #include "bots/revive_chooser.h"
 #include "fighter/hero_models.h"
@@ -307,6 +308,10 @@ int main(int argc, char** argv) {
     }
     if (!parse.ok) {
         std::fprintf(stderr, "arena: %s\n", parse.error.c_str());
+        return engine::cli::kUsageExitCode;
+    }
+    if (std::string error; !app::ConfigureOnline(parse.options.server, error)) {
+        std::fprintf(stderr, "arena: %s\n", error.c_str());
         return engine::cli::kUsageExitCode;
     }
     return CloseProfile(Run(parse.options));

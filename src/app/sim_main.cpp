@@ -2,6 +2,7 @@
 #include "app/game_data.h"
 #include "app/game_setup.h"
 #include "app/match_scenes.h"
+#include "app/online_setup.h"
 #include "app/sim_options.h"
 #include "app/sim_summary.h"
 #include "bots/autopilot.h"
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
         return app::kUsageExitCode;
     }
     const app::SimOptions& options = parse.options;
+    if (std::string error; !app::ConfigureOnline(options.server, error)) {
+        std::fprintf(stderr, "arena-sim: %s\n", error.c_str());
+        return app::kUsageExitCode;
+    }
     if (options.quiet) {
         engine::Log::SetQuiet(true);
     }

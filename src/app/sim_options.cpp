@@ -7,7 +7,7 @@ namespace app {
 
 std::string SimUsage() {
     return "arena-sim --mode arena|survival [--seed N] [--seconds S] [--bots N] [--player idle|auto] "
-           "[--ad finished|skipped|failed] [--profile DIR] [--log FILE] [--quiet] [--keep-going] | "
+           "[--ad finished|skipped|failed] [--profile DIR] [--log FILE] [--quiet] [--keep-going] [--server HOST:PORT] | "
            "arena-sim --validate-maps";
 }
 
@@ -41,6 +41,7 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
     CLI::App app("Plays the match scenes headless, faster than real time, and prints a JSON summary.", "arena-sim");
     app.add_flag("--validate-maps", o.validateMaps, "check every data file the game needs and exit");
     app.add_flag("--quiet", o.quiet, "print only the summary's JSON line");
+    cli::AddPath(app, "--server", o.server, "room service HOST:PORT (default: ARENA_SERVER, else one in this process)");
     app.add_flag("--keep-going", o.keepGoing, "play on a profile in memory when the profile's key is at fault");
     const std::vector<CLI::Option*> runFlags = {
         cli::AddChoice(app, "--mode", mode, {"arena", "survival"}, "the match scene to play"),

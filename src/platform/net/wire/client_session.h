@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/net/wire/fault_mode.h"
+#include "platform/net/wire/protocol.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace net {
+
+/// What a poll of the session found, in arrival order.
+struct SessionEvent {
+    enum class Kind { Message, Disconnected };
+    Kind kind = Kind::Message;
+    Message message;    ///< Kind::Message
+    std::string reason; ///< Kind::Disconnected: why, in words
+};
+
+/// One client's connection to the room service: ENet underneath, the protocol's messages on top, and the
+/// service clock kept in step by pings. Not thread-safe: one thread connects, sends and polls.
+class ClientSession {
+public:
+    ClientSession();
+    ~ClientSession();
+    ClientSession(const ClientSession&) = delete;
+    ClientSession& operator=(const ClientSession&) = delete;
+
+    /// Starts connecting to `host:port` and greets the service with `hello` once the link is up. False, with one
+    /// line in `error`, when the address does not resolve or no socket can be made.
+    bool Connect(const std::string& host, uint16_t port, Hello hello, std::string& error);
+    /// Leaves at once; no event follows.
+    void Close();
+    /// Loss and lag on incoming datagrams from now on (see FaultMode).
+    bool SetFaultMode(const FaultMode& mode);
+
+    /// Queues a client-to-service message: poses go unreliable and sequenced, pings unsequenced, the rest reliable.
+    void Send(const Message& message);
+    /// Sends what is queued now rather than at the next poll.
+    void Flush();
+    /// Receives everything that arrived, answers the clock, and appends what the caller must see to `out`.
+    void Poll(std::vector<SessionEvent>& out);
+
+    /// The link is up and the service welcomed this client.
+    bool welcomed() const { return m_welcomed; }
+    bool connecting() const { return m_host != nullptr && !m_welcomed; }
+    /// Service time in microseconds, in step with every other client; never goes back. 0 before the welcome.
+    uint64_t serviceTime();
+    /// Round-trip time of the last clock ping, microseconds.
+    uint64_t roundTrip() const { return m_rtt; }
+    /// The local end's UDP port, for tests.
+    uint16_t localPort() const;
+    /// The UDP socket, for a caller that waits on many sessions at once; -1 when not connecting or connected.
+    int socketHandle() const;
+
+private:
+    void OnMessage(Message message, std::vector<SessionEvent>& out);
+    void SendPing(uint64_t now);
+    void Closed(std::string reason, std::vector<SessionEvent>& out);
+
+    ENetHost* m_host = nullptr;
+    ENetPeer* m_peer = nullptr;
+    Hello m_hello;
+    bool m_linked = false;
+    bool m_welcomed = false;
+    std::string m_refusal; ///< what the service said before it disconnected
+
+    // The service clock: service = local + offset, from the ping with the smallest round trip of the last few.
+    struct ClockSample {
+        uint64_t rtt = 0;
+        int64_t offset = 0;
+    };
+    std::array<ClockSample, 8> m_samples{};
+    size_t m_sampleCount = 0, m_sampleNext = 0;
+    int64_t m_offset = 0;
+    uint64_t m_rtt = 0;
+    uint64_t m_nextPing = 0;
+    int m_pingsSent = 0;
+    uint64_t m_lastServiceTime = 0;
+
+    std::unique_ptr<FaultInjector> m_faults;
+};
+
+} // namespace net

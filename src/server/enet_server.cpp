@@ -1,0 +1,220 @@
+#include "server/enet_server.h"
+
+#include "platform/net/wire/wire_limits.h"
+#include "server/datagram_filter.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace server {
+namespace {
+
+constexpr int kReceiveRoundsPerTick = 4;
+
+uint64_t MonotonicUs() {
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+// The filter runs inside enet_host_service, on the thread that polls; ENet's host has no user data, so that
+// thread names the counters to bump before it polls.
+thread_local TransportStats* t_polling = nullptr;
+
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+    if (AcceptDatagram({host->receivedData, host->receivedDataLength}, host->peerCount)) {
+        return 0;
+    }
+    if (t_polling) {
+        ++t_polling->datagramsFiltered;
+    }
+    return 1;
+}
+
+std::string AddressText(const ENetAddress& address) {
+    char ip[64] = "?";
+    enet_address_get_host_ip(&address, ip, sizeof ip);
+    return std::string(ip) + ":" + std::to_string(address.port);
+}
+
+} // namespace
+
+bool InitEnet() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = enet_initialize() == 0; });
+    return ok;
+}
+
+EnetServer::EnetServer(const net::MessagePolicy& policy, EnetServerDef def)
+    : m_def(std::move(def)), m_service(policy, m_def.limits, *this) {}
+
+EnetServer::~EnetServer() {
+    if (m_host) {
+        enet_host_destroy(m_host);
+    }
+}
+
+bool EnetServer::Open(std::string& error) {
+    if (!InitEnet()) {
+        error = "ENet could not be initialised";
+        return false;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, m_def.bind.c_str()) != 0) {
+        error = "--bind " + m_def.bind + ": not an IPv4 address";
+        return false;
+    }
+    address.port = m_def.port;
+    m_host = enet_host_create(&address, m_def.maxPeers, net::kChannelCount, 0, 0);
+    if (!m_host) {
+        error = "cannot listen on UDP " + m_def.bind + ":" + std::to_string(m_def.port) +
+                " (in use, or not an address of this machine)";
+        return false;
+    }
+    // Room for a few hundred milliseconds of traffic, so a moment without the CPU does not turn into loss (the
+    // kernel caps it at net.core.rmem_max and wmem_max).
+    enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, int(m_def.socketBufferBytes));
+    enet_socket_set_option(m_host->socket, ENET_SOCKOPT_SNDBUF, int(m_def.socketBufferBytes));
+    m_host->maximumPacketSize = net::kMaxMessageBytes;
+    m_host->maximumWaitingData = m_def.maxWaitingData;
+    m_host->duplicatePeers = m_def.peersPerAddress;
+    m_host->intercept = Intercept;
+    ENetAddress bound{};
+    enet_socket_get_address(m_host->socket, &bound);
+    m_port = bound.port;
+    m_startUs = MonotonicUs();
+    return true;
+}
+
+uint64_t EnetServer::Now() const {
+    return MonotonicUs() - m_startUs;
+}
+
+void EnetServer::Poll(int timeoutMs) {
+    const bool busy = HandleEvents(timeoutMs);
+    m_service.Flush();
+    enet_host_flush(m_host);
+    // ENet walks its whole peer table on every service call, so a busy host serves in ticks: what arrives
+    // meanwhile waits in the socket and goes out bundled, one datagram per peer per tick.
+    if (busy && m_def.tickUs > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(m_def.tickUs));
+    }
+}
+
+bool EnetServer::HandleEvents(int timeoutMs) {
+    ENetEvent event;
+    t_polling = &m_transport;
+    int result = enet_host_service(m_host, &event, enet_uint32(timeoutMs));
+    const bool busy = result != 0;
+    // A few receive rounds per tick, so a flood still lets the lobby's changes and the outgoing queue through.
+    for (int rounds = 1; result != 0;) {
+        if (result < 0) {
+            // A socket error is the network's, not the service's: note it (sparingly) and keep serving.
+            const uint64_t n = ++m_transport.serviceErrors;
+            if ((n & (n - 1)) == 0) {
+                std::fprintf(stderr, "arena-server: enet_host_service failed (%llu times so far); carrying on\n",
+                             (unsigned long long)n);
+            }
+            break;
+        }
+        m_service.SetTime(Now());
+        Handle(event);
+        result = enet_host_check_events(m_host, &event);
+        if (result == 0 && rounds++ < kReceiveRoundsPerTick) {
+            result = enet_host_service(m_host, &event, 0);
+        }
+    }
+    return busy;
+}
+
+void EnetServer::Handle(ENetEvent& event) {
+    switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+        const PeerId id = m_nextPeer++;
+        if (!m_service.OnConnect(id, AddressText(event.peer->address))) {
+            ++m_transport.connectionsRefused;
+            event.peer->data = nullptr;
+            enet_peer_disconnect_later(event.peer, uint32_t(DisconnectReason::Full));
+            break;
+        }
+        event.peer->data = reinterpret_cast<void*>(uintptr_t(id));
+        m_peers[id] = event.peer;
+        // A fixed packet throttle: ENet would otherwise drop poses whenever round trips wobble, and the stream is
+        // far too small to be the cause of any congestion.
+        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+        break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+        const PeerId id = PeerId(reinterpret_cast<uintptr_t>(event.peer->data));
+        if (id != 0) {
+            m_service.OnReceive(id, event.channelID, {event.packet->data, event.packet->dataLength});
+        }
+        enet_packet_destroy(event.packet);
+        break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+        const PeerId id = PeerId(reinterpret_cast<uintptr_t>(event.peer->data));
+        event.peer->data = nullptr;
+        if (id != 0) {
+            m_peers.erase(id);
+            m_service.OnDisconnect(id);
+        }
+        break;
+    }
+    case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+}
+
+void EnetServer::Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) {
+    const enet_uint32 flags = channel == net::kChannelReliable ? ENET_PACKET_FLAG_RELIABLE
+                              : channel == net::kChannelClock  ? ENET_PACKET_FLAG_UNSEQUENCED
+                                                               : 0;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    if (!packet) {
+        return;
+    }
+    for (PeerId id : peers) {
+        auto it = m_peers.find(id);
+        if (it != m_peers.end()) {
+            enet_peer_send(it->second, channel, packet);
+        }
+    }
+    if (packet->referenceCount == 0) {
+        enet_packet_destroy(packet);
+    }
+}
+
+void EnetServer::Disconnect(PeerId id, DisconnectReason reason) {
+    auto it = m_peers.find(id);
+    if (it == m_peers.end()) {
+        return;
+    }
+    it->second->data = nullptr;
+    enet_peer_disconnect_later(it->second, uint32_t(reason));
+    m_peers.erase(it);
+}
+
+void EnetServer::Shutdown(int graceMs) {
+    if (!m_host) {
+        return;
+    }
+    m_service.SetTime(Now());
+    m_service.Shutdown();
+    enet_host_flush(m_host);
+    const uint64_t until = MonotonicUs() + uint64_t(graceMs) * 1000;
+    ENetEvent event;
+    t_polling = &m_transport;
+    while (MonotonicUs() < until && m_host->connectedPeers > 0) {
+        if (enet_host_service(m_host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
+            enet_packet_destroy(event.packet);
+        }
+    }
+}
+
+} // namespace server

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/net/wire/message_policy.h"
+#include "server/room_service.h"
+#include "server/service_output.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
+
+namespace server {
+
+struct EnetServerDef {
+    std::string bind = "0.0.0.0";       ///< an IPv4 address
+    uint16_t port = 0;                  ///< 0: any free port
+    size_t maxPeers = 4000;             ///< ENet's own ceiling is 4095
+    size_t peersPerAddress = 32;        ///< connections one address may hold
+    size_t maxWaitingData = 64 * 1024;  ///< bytes a peer may have waiting for reassembly or ordering
+    int tickUs = 1000;                  ///< pause after a busy poll, microseconds (0: none)
+    size_t socketBufferBytes = 4 << 20; ///< UDP receive and send buffers asked of the kernel
+    ServiceLimits limits;
+};
+
+/// Counters of the ENet front end, beside the room service's.
+struct TransportStats {
+    uint64_t datagramsFiltered = 0;  ///< dropped by the receive filter before ENet read them
+    uint64_t serviceErrors = 0;      ///< enet_host_service failures, logged and survived
+    uint64_t connectionsRefused = 0; ///< past the service's peer limit
+};
+
+/// The room service on an ENet host: one thread calls Poll in a loop; nothing else touches it.
+class EnetServer final : public ServiceOutput {
+public:
+    EnetServer(const net::MessagePolicy& policy, EnetServerDef def);
+    ~EnetServer() override;
+    EnetServer(const EnetServer&) = delete;
+    EnetServer& operator=(const EnetServer&) = delete;
+
+    /// Binds the socket; on failure returns false with one line saying why.
+    bool Open(std::string& error);
+    /// The port actually bound (after Open).
+    uint16_t port() const { return m_port; }
+    /// Waits up to `timeoutMs` for traffic, handles every pending event and sends what they caused.
+    void Poll(int timeoutMs);
+    /// Tells every client the service is stopping, and gives the goodbyes up to `graceMs` to leave.
+    void Shutdown(int graceMs);
+
+    const RoomService& service() const { return m_service; }
+    const TransportStats& transportStats() const { return m_transport; }
+
+    void Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) override;
+    void Disconnect(PeerId peer, DisconnectReason reason) override;
+
+private:
+    /// True when anything happened.
+    bool HandleEvents(int timeoutMs);
+    void Handle(ENetEvent& event);
+    uint64_t Now() const;
+
+    EnetServerDef m_def;
+    RoomService m_service;
+    ENetHost* m_host = nullptr;
+    uint16_t m_port = 0;
+    uint64_t m_startUs = 0;
+    PeerId m_nextPeer = 1;
+    std::unordered_map<PeerId, ENetPeer*> m_peers;
+    TransportStats m_transport;
+};
+
+/// Initialises ENet once per process; false when it cannot.
+bool InitEnet();
+
+} // namespace server

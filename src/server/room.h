@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/net/wire/protocol.h"
+#include "server/service_output.h"
+#include "server/token_bucket.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace server {
+
+/// A networked object of a room, kept until it is destroyed or its owner leaves.
+struct NetObject {
+    int32_t owner = 0;
+    bool pickup = false;
+    uint64_t serial = 0;        ///< creation order, for replaying the cache to late joiners
+    std::vector<uint8_t> relay; ///< the encoded instantiation as every peer received it
+    TokenBucket stream;
+};
+
+struct Member {
+    PeerId peer = 0;
+    std::string nickname;
+};
+
+/// One room: its members by actor number, its master, its properties and its cache of networked objects.
+struct Room {
+    std::string name;
+    uint8_t maxPlayers = 0;
+    bool open = true;
+    uint64_t serial = 0; ///< creation order, the lobby's list order
+    std::vector<net::RoomProperty> properties;
+    std::map<int32_t, Member> members; ///< ordered, so the lowest actor number is the first
+    int32_t master = 0;
+    int32_t nextActor = 1;
+    std::unordered_map<int32_t, NetObject> objects;
+    uint64_t nextObjectSerial = 1;
+
+    bool full() const { return members.size() >= maxPlayers; }
+    /// Peers of every member, less `except` (0: none).
+    void Recipients(std::vector<PeerId>& out, int32_t exceptActor = 0) const;
+    /// The objects in creation order.
+    std::vector<const NetObject*> CachedObjects() const;
+    /// The lobby's view: player counts and the properties marked for the lobby.
+    net::LobbyRoom LobbyEntry() const;
+    size_t ObjectsOf(int32_t actor) const;
+};
+
+} // namespace server

@@ -1,0 +1,67 @@
+// arena-server: the room service for online play.
+#include "platform/net/wire/message_policy.h"
+#include "server/enet_server.h"
+#include "server/server_options.h"
+#include "server/server_status.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) {
+    g_stop = true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const server::ServerParse parse = server::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (parse.help) {
+        std::printf("%s\n", server::ServerUsage().c_str());
+        return 0;
+    }
+    if (!parse.ok) {
+        std::fprintf(stderr, "%s\n", parse.error.c_str());
+        return server::kUsageExitCode;
+    }
+    const server::ServerOptions& options = parse.options;
+    net::MessagePolicy policy;
+    std::string error;
+    const std::string policyFile = options.policyFile.empty() ? net::MessagePolicy::DefaultPath() : options.policyFile;
+    if (!policy.Load(policyFile, error)) {
+        std::fprintf(stderr, "arena-server: %s\n", error.c_str());
+        return 1;
+    }
+    server::EnetServer service(policy, options.net);
+    if (!service.Open(error)) {
+        std::fprintf(stderr, "arena-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("arena-server listening on %s:%u (game version %s, %zu rooms, %zu peers at most)\n",
+                options.net.bind.c_str(), unsigned(service.port()), policy.gameVersion().c_str(),
+                options.net.limits.maxRooms, options.net.maxPeers);
+    std::fflush(stdout);
+
+    server::ServerStatus status;
+    using Clock = std::chrono::steady_clock;
+    const auto every = std::chrono::duration<double>(options.statusEvery);
+    auto nextStatus = Clock::now() + std::chrono::duration_cast<Clock::duration>(every);
+    while (!g_stop) {
+        service.Poll(10);
+        if (options.statusEvery > 0.0 && Clock::now() >= nextStatus) {
+            std::printf("%s\n", status.Line(service).c_str());
+            std::fflush(stdout);
+            nextStatus += std::chrono::duration_cast<Clock::duration>(every);
+        }
+    }
+    service.Shutdown(500);
+    std::printf("arena-server stopped: %s\n", status.Line(service).c_str());
+    return 0;
+}

@@ -1,0 +1,44 @@
+#include "server/server_options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+namespace server {
+
+std::string ServerUsage() {
+    return "usage: arena-server [--port P] [--bind ADDR] [--max-rooms N] [--max-peers N] [--peers-per-address N] "
+           "[--policy FILE] [--status-every S]";
+}
+
+ServerParse ParseServerOptions(const std::vector<std::string>& args) {
+    ServerParse parse;
+    ServerOptions& o = parse.options;
+    CLI::App app("The room service of the arena game", "arena-server");
+    app.add_option("--port", o.net.port, "UDP port, 0 for any free one")->check(CLI::Range(0, 65535));
+    app.add_option("--bind", o.net.bind, "IPv4 address to listen on");
+    app.add_option("--max-rooms", o.net.limits.maxRooms, "rooms the service holds at most")
+        ->check(CLI::Range(size_t(1), size_t(100000)));
+    app.add_option("--max-peers", o.net.maxPeers, "connections at most")->check(CLI::Range(size_t(1), size_t(4095)));
+    app.add_option("--peers-per-address", o.net.peersPerAddress, "connections one address may hold")
+        ->check(CLI::Range(size_t(1), size_t(4095)));
+    app.add_option("--policy", o.policyFile, "message policy table (JSON)");
+    app.add_option("--status-every", o.statusEvery, "seconds between status lines")->check(CLI::Range(0.1, 86400.0));
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        parse.help = true;
+        return parse;
+    } catch (const CLI::ParseError& e) {
+        std::string what = e.what();
+        std::replace(what.begin(), what.end(), '\n', ' ');
+        parse.error = "arena-server: " + what + "; " + ServerUsage();
+        return parse;
+    }
+    o.net.maxPeers = std::max<size_t>(o.net.maxPeers, 1);
+    o.net.limits.maxPeers = o.net.maxPeers;
+    parse.ok = true;
+    return parse;
+}
+
+} // namespace server
