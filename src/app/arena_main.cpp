@@ -15,11 +15,15 @@
 #include "platform/input/scripted_input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/profile.h"
+#include "platform/ui/ui_script_runner.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +56,7 @@ struct Options {
     int quality = -1; ///< negative: the default level
     bool headless = false;
     std::string profile; ///< profile directory; empty: the default one
+    std::string script;  ///< UI script to play; empty: none
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -74,9 +79,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.headless = true;
         } else if (arg == "--profile" && hasValue) {
             options.profile = argv[++i];
+        } else if (arg == "--script" && hasValue) {
+            options.script = argv[++i];
         } else {
             std::fprintf(stderr, "usage: arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] "
-                                 "[--quality 0-4] [--headless] [--profile DIR]\n");
+                                 "[--quality 0-4] [--headless] [--profile DIR] [--script FILE]\n");
             return false;
         }
     }
@@ -129,6 +136,63 @@ void PrintLeaderboard(double time) {
         }
     }
     std::fflush(stdout);
+}
+
+// The script's steps, or one line on stderr saying why there are none.
+std::optional<std::vector<engine::ScriptStep>> LoadScript(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream source;
+    if (!file || !(source << file.rdbuf())) {
+        std::fprintf(stderr, "arena: the script %s cannot be read\n", path.c_str());
+        return std::nullopt;
+    }
+    engine::ParsedScript parsed = engine::ParseUiScript(source.str(), path);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return std::nullopt;
+    }
+    return std::move(parsed.steps);
+}
+
+// One step of a scripted run before a frame: false once the script has ended, with the exit code set.
+bool ScriptContinues(engine::UiScriptRunner& runner, int& exitCode) {
+    switch (runner.BeforeFrame()) {
+    case engine::UiScriptRunner::Status::Running:
+        return true;
+    case engine::UiScriptRunner::Status::Done:
+        exitCode = 0;
+        return false;
+    case engine::UiScriptRunner::Status::Failed:
+        std::fprintf(stderr, "%s\n", runner.failure().c_str());
+        exitCode = 1;
+        return false;
+    }
+    return false;
+}
+
+// Headless with a script: the chosen match, nobody on the controls but the script, until the script ends.
+int RunHeadlessScript(const Options& options) {
+    auto steps = LoadScript(options.script);
+    if (!steps) {
+        return 1;
+    }
+    const game::SetupResult setup = game::RegisterGame();
+    if (!setup.ok) {
+        std::fprintf(stderr, "arena: %s\n", setup.error.c_str());
+        return 1;
+    }
+    engine::World world;
+    game::InstallSystems(world);
+    PrepareMatch(options);
+    if (!LoadMatchScene(options.mode)) {
+        return 1;
+    }
+    engine::UiScriptRunner runner(world, std::move(*steps));
+    int exitCode = 0;
+    while (ScriptContinues(runner, exitCode)) {
+        world.Step();
+    }
+    return exitCode;
 }
 
 constexpr double kHeadlessSeconds = 60.0; ///< game seconds of the headless Arena
@@ -226,6 +290,26 @@ int RunWindowed(const Options& options) {
     render.AddUiDrawer([](ImGuiLayer& ui) { DrawUiTree(ui.drawList(), ui.font()); });
     render.AddUiDrawer(DrawFade);
     SdlInput input(inputSystem, *window);
+    std::optional<UiScriptRunner> script;
+    if (!options.script.empty()) {
+        auto steps = LoadScript(options.script);
+        if (!steps) {
+            return 1;
+        }
+        UiScriptHooks hooks;
+        hooks.requestCapture = [&render] { render.RequestCapture(); };
+        hooks.writeCapture = [&render](const std::string& file) {
+            std::string why;
+            if (!render.hasCapture()) {
+                return std::string("no frame was captured");
+            }
+            WritePng(file, render.captureWidth(), render.captureHeight(), render.capture(), why);
+            return why;
+        };
+        script.emplace(world, std::move(*steps), std::move(hooks));
+    }
+    int scriptExit = 0;
+    bool scriptEnded = false;
     InstallSound(world);
     fighter::HeroRig::posing = true;
     Screen::SetSize(window->drawableWidth(), window->drawableHeight());
@@ -250,6 +334,10 @@ int RunWindowed(const Options& options) {
             }
         }
         Screen::SetSize(window->drawableWidth(), window->drawableHeight());
+        if (script && !ScriptContinues(*script, scriptExit)) {
+            scriptEnded = true;
+            break;
+        }
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         if (world.frameCount() > 0) {
@@ -281,7 +369,11 @@ int RunWindowed(const Options& options) {
     if (options.exitAfter >= 0.0) {
         std::printf("arena: %s\n", stats.Summary().c_str());
     }
-    return 0;
+    if (script && !scriptEnded) {
+        std::fprintf(stderr, "arena: the run ended before the script did\n");
+        return 1;
+    }
+    return scriptExit;
 }
 
 } // namespace
@@ -293,7 +385,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.headless) {
-        return RunHeadless(options, "headless run asked for");
+        return options.script.empty() ? RunHeadless(options, "headless run asked for") : RunHeadlessScript(options);
     }
 #if ARENA_HAS_WINDOW
     return RunWindowed(options);

@@ -22,6 +22,7 @@
 #include "platform/services/advertising.h"
 #include "platform/services/leaderboard_service.h"
 #include "platform/text/localization.h"
+#include "platform/ui/ui_navigation.h"
 #include "ui/match_screen.h"
 
 #include <cstdlib>
@@ -93,6 +94,7 @@ void WriteProfileDefaults() {
 
 void InstallSystems(engine::World& world) {
     engine::InputSystem::Of(world);
+    engine::UiNavigation::Of(world);
     world.AddSystem<engine::PhysicsWorld>(engine::PhysicsWorldDef{g_layers});
     world.AddSystem<engine::NavMesh>();
     world.AddSystem<engine::Animation>();
