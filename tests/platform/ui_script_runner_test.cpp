@@ -2,6 +2,8 @@
 
 #include "platform/ui/ui_script_runner.h"
 
+#include <filesystem>
+
 namespace engine {
 namespace {
 
@@ -10,10 +12,10 @@ protected:
     using Status = UiScriptRunner::Status;
 
     // Plays the script to its end (or a frame cap), calling `eachFrame` after every frame.
-    template <class EachFrame> Status Play(const std::string& source, EachFrame eachFrame) {
+    template <class EachFrame> Status Play(const std::string& source, EachFrame eachFrame, UiScriptHooks hooks = {}) {
         ParsedScript parsed = ParseUiScript(source, "t.txt");
         EXPECT_TRUE(parsed.ok()) << parsed.error;
-        UiScriptRunner runner(world, std::move(parsed.steps));
+        UiScriptRunner runner(world, std::move(parsed.steps), std::move(hooks));
         for (int frame = 0; frame < 10000; ++frame) {
             if (const Status status = runner.BeforeFrame(); status != Status::Running) {
                 failure = runner.failure();
@@ -103,6 +105,32 @@ TEST_F(UiScriptRunnerTest, ExpectWaitsForTheConditionAndTimeCountsWhilePaused) {
     });
     EXPECT_EQ(status, Status::Done) << failure;
     EXPECT_GT(world.realTime(), 1.0);
+}
+
+TEST_F(UiScriptRunnerTest, AScreenshotIsTheNextFramesPictureAndNeverReplacesWhatIsNotAFile) {
+    std::vector<std::string> calls;
+    UiScriptHooks hooks;
+    hooks.requestCapture = [&] { calls.push_back("capture at " + std::to_string(world.frameCount())); };
+    hooks.writeCapture = [&](const std::string& file) {
+        calls.push_back("write " + file + " at " + std::to_string(world.frameCount()));
+        return std::string();
+    };
+    EXPECT_EQ(Play(
+                  "screenshot shot.png\n", [] {}, hooks),
+              Status::Done)
+        << failure;
+    EXPECT_EQ(calls, (std::vector<std::string>{"capture at 0", "write shot.png at 1"}));
+
+    const std::string folder = ::testing::TempDir() + "ui-script-shot.png";
+    std::filesystem::create_directories(folder);
+    calls.clear();
+    EXPECT_EQ(Play(
+                  "screenshot " + folder + "\n", [] {}, hooks),
+              Status::Failed);
+    EXPECT_EQ(failure,
+              "t.txt:1: screenshot " + folder + ": '" + folder + "' exists and is not a file; nothing written");
+    EXPECT_TRUE(calls.empty());
+    std::filesystem::remove(folder);
 }
 
 } // namespace

@@ -54,6 +54,7 @@ TEST(UiScript, ABadLineIsOneMessageNamingFileAndLine) {
              Case{"tap", "s.txt:2: tap needs NAME"},
              Case{"type", "s.txt:2: type needs TEXT"},
              Case{"screenshot", "s.txt:2: screenshot needs FILE"},
+             Case{"screenshot notes.txt", "s.txt:2: screenshot needs a FILE ending in .png, not 'notes.txt'"},
              Case{"key", "s.txt:2: key needs KEYNAME"},
              Case{"key Hyper", "s.txt:2: unknown key 'Hyper'"},
              Case{"drag Hero 10", "s.txt:2: drag needs NAME DX DY"},

@@ -2,6 +2,7 @@
 
 #include "platform/input/key_names.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -49,6 +50,19 @@ std::optional<float> Number(std::string_view word) {
     return value;
 }
 
+// A script names the file it writes; keeping it to a picture's name keeps a typo from overwriting
+// something else.
+bool EndsWithPng(std::string_view file) {
+    if (file.size() <= 4) {
+        return false;
+    }
+    std::string tail(file.substr(file.size() - 4));
+    for (char& c : tail) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return tail == ".png";
+}
+
 // Parses one non-blank line into `step`; returns the complaint, or empty.
 std::string ParseLine(std::string_view text, ScriptStep& step) {
     std::string_view rest = text;
@@ -69,6 +83,9 @@ std::string ParseLine(std::string_view text, ScriptStep& step) {
     if (verb == "tap" || verb == "type" || verb == "screenshot") {
         if (rest.empty()) {
             return need(verb == "tap" ? "NAME" : verb == "type" ? "TEXT" : "FILE");
+        }
+        if (verb == "screenshot" && !EndsWithPng(rest)) {
+            return "screenshot needs a FILE ending in .png, not '" + std::string(rest) + "'";
         }
         step.verb = verb == "tap" ? ScriptVerb::Tap : verb == "type" ? ScriptVerb::Type : ScriptVerb::Screenshot;
         step.name = rest;

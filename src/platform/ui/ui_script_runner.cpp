@@ -11,6 +11,7 @@
 #include "platform/ui/ui_navigation.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -243,6 +244,11 @@ UiScriptRunner::Outcome UiScriptRunner::Screenshot(const ScriptStep& step) {
         return Outcome::Next;
     }
     if (m_frame == 0) {
+        std::error_code error;
+        const auto status = std::filesystem::status(step.name, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            return Fail(step, "'" + step.name + "' exists and is not a file; nothing written");
+        }
         m_hooks.requestCapture();
         return Outcome::Waiting;
     }
