@@ -2,6 +2,7 @@
 
 #include "platform/input/gamepad.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/toggle.h"
 
 namespace engine {
 namespace {
@@ -118,6 +119,18 @@ TEST_F(UiNavigationTest, TypedTextGoesWholeIntoTheFieldThatWasTapped) {
     navigation.Press(Pixels(*shop));
     EXPECT_EQ(clicks, std::vector<std::string>{"Shop"});
     EXPECT_EQ(navigation.focused(), &name->gameObject());
+}
+
+TEST_F(UiNavigationTest, AToggleFlipsByPressAndByReturn) {
+    GameObject& sound = Node(root, "Sound", {300, 100});
+    auto& toggle = sound.AddComponent<Toggle>();
+    navigation.Press(Pixels(sound));
+    EXPECT_TRUE(toggle.isOn);
+    navigation.Focus(help);
+    PressKey(Key::UpArrow);
+    EXPECT_EQ(navigation.focused(), &sound);
+    PressKey(Key::Return);
+    EXPECT_FALSE(toggle.isOn);
 }
 
 TEST_F(UiNavigationTest, AResizedWindowKeepsTheLayoutAndWherePressesLand) {

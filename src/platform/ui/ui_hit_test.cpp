@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/toggle.h"
 
 namespace engine {
 namespace {
@@ -40,8 +41,12 @@ bool IsUiControl(const GameObject& go) {
     if (IsLiveButton(go)) {
         return true;
     }
+    if (!go.GetComponent<RectTransform>()) {
+        return false;
+    }
     const auto* field = go.GetComponent<InputField>();
-    return field && go.GetComponent<RectTransform>() && field->isActiveAndEnabled();
+    const auto* toggle = go.GetComponent<Toggle>();
+    return (field && field->isActiveAndEnabled()) || (toggle && toggle->isActiveAndEnabled());
 }
 
 Button* HitTestButton(Vec2 screenPixels) {

@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/popup.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_hit_test.h"
 
 #include <algorithm>
@@ -109,6 +110,8 @@ GameObject* UiNavigation::Press(Vec2 screenPixels) {
     }
     if (auto* button = hit->GetComponent<Button>(); button && button->interactable) {
         button->Click();
+    } else if (auto* toggle = hit->GetComponent<Toggle>()) {
+        toggle->SetIsOn(!toggle->isOn);
     } else {
         m_focus = hit; // a text field: typing goes there now
     }
@@ -163,6 +166,8 @@ void UiNavigation::Submit() {
     }
     if (auto* button = focus->GetComponent<Button>()) {
         button->Click();
+    } else if (auto* toggle = focus->GetComponent<Toggle>()) {
+        toggle->SetIsOn(!toggle->isOn);
     } else if (auto* field = focus->GetComponent<InputField>()) {
         field->Submit(field->text);
     }

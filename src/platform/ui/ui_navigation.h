@@ -23,8 +23,8 @@ public:
     /// The world's navigation, added on first use.
     static UiNavigation& Of(World& world);
 
-    /// A press at a screen point (pixels, origin bottom left): clicks the button drawn on top there, or gives
-    /// a text field there the focus. Returns the control it reached, or nullptr.
+    /// A press at a screen point (pixels, origin bottom left): clicks the button drawn on top there, flips a
+    /// toggle, or gives a text field the focus. Returns the control it reached, or nullptr.
     GameObject* Press(Vec2 screenPixels);
     /// Text from the window's text input (UTF-8) into the focused text field; false when none has the focus.
     bool TypeText(std::string_view utf8);
