@@ -269,6 +269,10 @@ int RunWindowed(const Options& options) {
     std::string error;
     std::unique_ptr<Window> window = Window::Open(WindowDef{}, error);
     if (!window) {
+        if (!options.script.empty()) {
+            std::printf("arena: no display (%s); the script runs headless\n", error.c_str());
+            return RunHeadlessScript(options);
+        }
         return RunHeadless(options, ("no display (" + error + ")").c_str());
     }
     const game::SetupResult setup = game::RegisterGame();
@@ -390,6 +394,6 @@ int main(int argc, char** argv) {
 #if ARENA_HAS_WINDOW
     return RunWindowed(options);
 #else
-    return RunHeadless(options, "built without a window");
+    return options.script.empty() ? RunHeadless(options, "built without a window") : RunHeadlessScript(options);
 #endif
 }
