@@ -1,5 +1,6 @@
 // The game in a window: an Arena or Survival match with its HUD, sound and the player's controls. Without a
-// display it plays a short Arena match headless and prints the leaderboard as it goes.
+// display it plays a short Arena match headless and prints the leaderboard as it goes. With --script it plays
+// a UI script (docs/ui_script.md) in the window or headless.
 
 #include "app/game_setup.h"
 #include "bots/autopilot.h"
