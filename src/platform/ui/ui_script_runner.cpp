@@ -95,6 +95,10 @@ std::string ControlsOnScreen(World& world) {
     return names.size() > kSeenListed ? list + ", ..." : list;
 }
 
+std::string NotOnScreen(World& world, const std::string& name) {
+    return "nothing on screen is named or shows '" + name + "' (" + ControlsOnScreen(world) + ")";
+}
+
 Vec2 CentrePixels(const GameObject& go) {
     const Canvas* canvas = go.GetComponentInParent<Canvas>();
     const float perPixel = canvas ? canvas->unitsPerPixel() : 1.0f;
@@ -179,8 +183,7 @@ UiScriptRunner::Outcome UiScriptRunner::Tap(const ScriptStep& step) {
     }
     GameObject* control = FindOnScreen(m_world, step.name, true);
     if (!control) {
-        return Fail(step,
-                    "nothing on screen is named or shows '" + step.name + "' (" + ControlsOnScreen(m_world) + ")");
+        return Fail(step, NotOnScreen(m_world, step.name));
     }
     m_finger = kFirstFinger + int(m_next);
     m_from = CentrePixels(*control);
@@ -195,8 +198,7 @@ UiScriptRunner::Outcome UiScriptRunner::Drag(const ScriptStep& step) {
     if (m_frame == 0) {
         GameObject* target = FindOnScreen(m_world, step.name, false);
         if (!target) {
-            return Fail(step,
-                        "nothing on screen is named or shows '" + step.name + "' (" + ControlsOnScreen(m_world) + ")");
+            return Fail(step, NotOnScreen(m_world, step.name));
         }
         m_finger = kFirstFinger + int(m_next);
         m_from = CentrePixels(*target);
@@ -229,8 +231,7 @@ UiScriptRunner::Outcome UiScriptRunner::Expect(const ScriptStep& step) {
         if ((found != nullptr) == wantVisible) {
             return Outcome::Next;
         }
-        seen = found ? "'" + found->name + "' is still on screen"
-                     : "nothing on screen is named or shows '" + step.name + "' (" + ControlsOnScreen(m_world) + ")";
+        seen = found ? "'" + found->name + "' is still on screen" : NotOnScreen(m_world, step.name);
     }
     if (m_world.realTime() >= m_startedAt + kExpectSeconds) {
         return Fail(step, "after 10 s " + seen);
