@@ -1,5 +1,6 @@
 // The game in a window: an Arena or Survival match with its HUD, sound and the player's controls. Without a
-// display it plays a short Arena match headless and prints the leaderboard as it goes.
+// display it plays a short Arena match headless and prints the leaderboard as it goes. With --script it plays
+// a UI script (docs/ui_script.md) in the window or headless.
 
 #include "app/arena_options.h"
 #include "app/game_setup.h"
@@ -21,10 +22,15 @@
 #include "platform/store/profile.h"
 #include "platform/ui/popup.h"
 #include "ui/common_interface.h"
+#include "platform/ui/ui_script_runner.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +109,61 @@ void PrintLeaderboard(double time) {
         }
     }
     std::fflush(stdout);
+}
+
+// The script's steps, or one line on stderr saying why there are none.
+std::optional<std::vector<engine::ScriptStep>> LoadScript(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream source;
+    if (!file || !(source << file.rdbuf())) {
+        std::fprintf(stderr, "arena: the script %s cannot be read\n", path.c_str());
+        return std::nullopt;
+    }
+    engine::ParsedScript parsed = engine::ParseUiScript(source.str(), path);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return std::nullopt;
+    }
+    return std::move(parsed.steps);
+}
+
+// One step of a scripted run before a frame: false once the script has ended, with the exit code set.
+bool ScriptContinues(engine::UiScriptRunner& runner, int& exitCode) {
+    switch (runner.BeforeFrame()) {
+    case engine::UiScriptRunner::Status::Running:
+        return true;
+    case engine::UiScriptRunner::Status::Done:
+        exitCode = 0;
+        return false;
+    case engine::UiScriptRunner::Status::Failed:
+        std::fprintf(stderr, "%s\n", runner.failure().c_str());
+        exitCode = 1;
+        return false;
+    }
+    return false;
+}
+
+// Headless with a script: the chosen match, nobody on the controls but the script, until the script ends.
+int RunHeadlessScript(const Options& options) {
+    auto steps = LoadScript(options.script);
+    if (!steps) {
+        return 1;
+    }
+    if (!RegisterGame()) {
+        return 1;
+    }
+    engine::World world;
+    game::InstallSystems(world);
+    PrepareMatch(options);
+    if (!LoadMatchScene(options.mode)) {
+        return 1;
+    }
+    engine::UiScriptRunner runner(world, std::move(*steps));
+    int exitCode = 0;
+    while (ScriptContinues(runner, exitCode)) {
+        world.Step();
+    }
+    return exitCode;
 }
 
 constexpr double kHeadlessSeconds = 60.0; ///< game seconds of the headless Arena
@@ -185,6 +246,10 @@ int RunWindowed(const Options& options) {
     def.settings = options.window;
     std::unique_ptr<Window> window = Window::Open(def, error);
     if (!window) {
+        if (!options.script.empty()) {
+            std::printf("arena: no display (%s); the script runs headless\n", error.c_str());
+            return RunHeadlessScript(options);
+        }
         return RunHeadless(options, ("no display (" + error + ")").c_str());
     }
     if (!RegisterGame()) {
@@ -207,6 +272,26 @@ int RunWindowed(const Options& options) {
     render.AddUiDrawer([](ImGuiLayer& ui) { DrawUiTree(ui.drawList(), ui.font()); });
     render.AddUiDrawer(DrawFade);
     SdlInput input(inputSystem, *window);
+    std::optional<UiScriptRunner> script;
+    if (!options.script.empty()) {
+        auto steps = LoadScript(options.script);
+        if (!steps) {
+            return 1;
+        }
+        UiScriptHooks hooks;
+        hooks.requestCapture = [&render] { render.RequestCapture(); };
+        hooks.writeCapture = [&render](const std::string& file) {
+            std::string why;
+            if (!render.hasCapture()) {
+                return std::string("no frame was captured");
+            }
+            WritePng(file, render.captureWidth(), render.captureHeight(), render.capture(), why);
+            return why;
+        };
+        script.emplace(world, std::move(*steps), std::move(hooks));
+    }
+    int scriptExit = 0;
+    bool scriptEnded = false;
     InstallSound(world);
     fighter::HeroRig::posing = true;
     Screen::SetSize(window->drawableWidth(), window->drawableHeight());
@@ -231,6 +316,10 @@ int RunWindowed(const Options& options) {
             }
         }
         Screen::SetSize(window->drawableWidth(), window->drawableHeight());
+        if (script && !ScriptContinues(*script, scriptExit)) {
+            scriptEnded = true;
+            break;
+        }
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         if (world.frameCount() > 0) {
@@ -266,7 +355,11 @@ int RunWindowed(const Options& options) {
         std::printf("arena: pass times (the GL finishes each pass before the next starts):\n%s",
                     render.passTimer().Report().c_str());
     }
-    return 0;
+    if (script && !scriptEnded) {
+        std::fprintf(stderr, "arena: the run ended before the script did\n");
+        return 1;
+    }
+    return scriptExit;
 }
 
 } // namespace
@@ -289,12 +382,12 @@ int CloseProfile(int code) {
 
 int Run(const Options& options) {
     if (options.headless) {
-        return RunHeadless(options, "headless run asked for");
+        return options.script.empty() ? RunHeadless(options, "headless run asked for") : RunHeadlessScript(options);
     }
 #if ARENA_HAS_WINDOW
     return RunWindowed(options);
 #else
-    return RunHeadless(options, "built without a window");
+    return options.script.empty() ? RunHeadless(options, "built without a window") : RunHeadlessScript(options);
 #endif
 }
 

@@ -7,7 +7,7 @@ namespace app {
 
 std::string ArenaUsage() {
     return "arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] [--quality 0-4] "
-           "[--headless] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times] [--server HOST:PORT]";
+           "[--headless] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times] [--script FILE] [--server HOST:PORT]";
 }
 
 ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
@@ -38,6 +38,7 @@ ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--fullscreen", o.window.fullscreen, "cover the display at the desktop's resolution");
     app.add_flag("--pass-times", o.passTimes, "with --exit-after: print what each render pass costs");
+    cli::AddPath(app, "--script", o.script, "play this UI script (one step a line), in the window or headless");
     cli::AddPath(app, "--server", o.server, "room service HOST:PORT (default: ARENA_SERVER, else one in this process)");
 
     const cli::Parsed parsed = cli::Parse(app, args, ArenaUsage());

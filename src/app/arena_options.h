@@ -17,6 +17,7 @@ struct ArenaOptions {
     std::string profile; ///< profile directory; empty: the default one
     engine::WindowSettings window;
     bool passTimes = false; ///< with --exit-after: what each render pass costs
+    std::string script; ///< UI script to play (docs/ui_script.md); empty: none
     std::string server; ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
 };
 

@@ -21,6 +21,7 @@
 #include "platform/services/leaderboard_service.h"
 #include "platform/store/profile_copies.h"
 #include "platform/text/localization.h"
+#include "platform/ui/ui_navigation.h"
 #include "ui/match_screen.h"
 
 #include <cstdlib>
@@ -64,6 +65,7 @@ void WriteProfileDefaults() {
 
 void InstallSystems(engine::World& world) {
     engine::InputSystem::Of(world);
+    engine::UiNavigation::Of(world);
     world.AddSystem<engine::PhysicsWorld>(engine::PhysicsWorldDef{g_layers});
     world.AddSystem<engine::NavMesh>();
     world.AddSystem<engine::Animation>();

@@ -63,7 +63,8 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
     auto& rootRect = root.AddComponent<engine::RectTransform>();
     rootRect.anchorMin = Vec2(0.0f);
     rootRect.anchorMax = Vec2(1.0f);
-    root.AddComponent<engine::Canvas>();
+    // The arrow keys steer the fighter here; only the popups take the keyboard focus.
+    root.AddComponent<engine::Canvas>().navigable = false;
     auto& scaler = root.AddComponent<engine::CanvasScaler>();
     scaler.referenceResolution = Vec2(1920, 1080);
     engine::Transform& top = root.transform();

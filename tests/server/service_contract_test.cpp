@@ -183,7 +183,9 @@ TEST(ServiceContract, CallsReachTheirTargetsWithTheSenderAndServiceTime) {
             before.push_back(cl->Count<net::Call>());
         }
         net::Call call = k.call;
-        call.sendTime = k.from->session.serviceTime();
+        // A little in the past: the service clamps a send time from the future to the arrival, and a loaded
+        // machine can put the client's clock estimate a few milliseconds ahead of the service's.
+        call.sendTime = k.from->session.serviceTime() - 50000; // microseconds
         k.from->session.Send(call);
         ASSERT_TRUE(net.PumpUntil([&] {
             return std::all_of(k.to.begin(), k.to.end(), [&](TestClient* t) { return t->Count<net::Call>() > 0; }) &&

@@ -20,6 +20,7 @@ enum class Key {
     LeftShift,
     Return,
     Escape,
+    Backspace,
     Count
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/assert.h"
 #include "platform/core/world.h"
+#include "platform/input/gamepad.h"
 
 #include <algorithm>
 
@@ -44,6 +45,16 @@ void InputSystem::SampleInput() {
         m_pointers.push_back(*mousePointer);
     }
     m_touchKit.Route(m_pointers, feeders);
+}
+
+std::vector<const Gamepad*> InputSystem::gamepads() const {
+    std::vector<const Gamepad*> pads;
+    for (const auto& device : m_added) {
+        if (const auto* pad = dynamic_cast<const Gamepad*>(device.get())) {
+            pads.push_back(pad);
+        }
+    }
+    return pads;
 }
 
 std::vector<std::string> InputSystem::GetJoystickNames() const {

@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Gamepad;
 class World;
 
 /// Samples every input device in the input phase (phase 4) and latches the virtual axes and buttons for
@@ -55,6 +56,8 @@ public:
     const ButtonState& GetButton(std::string_view name) const { return m_values.GetButton(name); }
     /// Names of the connected joysticks, in the order they connected; empty when none is connected.
     std::vector<std::string> GetJoystickNames() const;
+    /// The connected gamepads, in the order they connected.
+    std::vector<const Gamepad*> gamepads() const;
 
     void SampleInput() override;
 

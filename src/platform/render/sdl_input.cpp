@@ -3,8 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
 #include "platform/render/window.h"
-#include "platform/ui/button.h"
-#include "platform/ui/ui_hit_test.h"
+#include "platform/ui/ui_navigation.h"
 
 #include <SDL2/SDL.h>
 
@@ -57,6 +56,9 @@ bool MapKey(SDL_Keycode code, Key& key) {
         return true;
     case SDLK_ESCAPE:
         key = Key::Escape;
+        return true;
+    case SDLK_BACKSPACE:
+        key = Key::Backspace;
         return true;
     default:
         return false;
@@ -122,14 +124,6 @@ bool MapMouse(Uint8 b, MouseButton& button) {
     }
 }
 
-// A press on a UI button clicks it at once, as the player expects from a tap; the press still reaches the
-// input devices, so the touch controls see it too.
-void ClickUi(Vec2 pixels) {
-    if (Button* button = HitTestButton(pixels)) {
-        button->Click();
-    }
-}
-
 float AxisValue(Sint16 raw) {
     return raw < 0 ? float(raw) / 32768.0f : float(raw) / 32767.0f;
 }
@@ -185,6 +179,12 @@ void SdlInput::CloseController(int instanceId) {
     m_pads.erase(it);
 }
 
+// A press on a UI control acts at once, as the player expects from a tap; the press still reaches the input
+// devices, so the touch controls see it too.
+void SdlInput::PressUi(Vec2 pixels) {
+    UiNavigation::Of(m_input.world()).Press(pixels);
+}
+
 Vec2 SdlInput::ToPixels(int x, int y) const {
     // Window coordinates can be smaller than the drawable on high-density screens.
     int ww = 1, wh = 1;
@@ -204,6 +204,9 @@ bool SdlInput::Handle(const SDL_Event& event) {
         }
         return true;
     }
+    case SDL_TEXTINPUT:
+        UiNavigation::Of(m_input.world()).TypeText(event.text.text);
+        return true;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             m_input.keyboard().ReleaseAll();
@@ -223,7 +226,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
             m_input.mouse().SetPosition(ToPixels(event.button.x, event.button.y));
             m_input.mouse().SetButton(button, event.type == SDL_MOUSEBUTTONDOWN);
             if (button == MouseButton::Left && event.type == SDL_MOUSEBUTTONDOWN) {
-                ClickUi(ToPixels(event.button.x, event.button.y));
+                PressUi(ToPixels(event.button.x, event.button.y));
             }
         }
         return true;
@@ -236,7 +239,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
         const int finger = int(event.tfinger.fingerId & 0x7FFFFFFF);
         if (event.type == SDL_FINGERDOWN) {
             m_input.touchscreen().Begin(finger, p);
-            ClickUi(p);
+            PressUi(p);
         } else if (event.type == SDL_FINGERMOTION) {
             m_input.touchscreen().Move(finger, p);
         } else {

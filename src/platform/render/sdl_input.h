@@ -31,6 +31,7 @@ private:
     void OpenController(int deviceIndex);
     void CloseController(int instanceId);
     Vec2 ToPixels(int x, int y) const;
+    void PressUi(Vec2 pixels);
 
     InputSystem& m_input;
     const Window& m_window;

@@ -14,6 +14,7 @@
 #include "platform/ui/selector.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_navigation.h"
 
 #include <imgui.h>
 
@@ -191,6 +192,24 @@ void Walk(ImDrawList& list, ImFont* font, const GameObject& go, const CanvasFram
     }
 }
 
+// The keyboard and gamepad focus: a bright outline just outside the control, over everything.
+void DrawFocus(ImDrawList& list) {
+    const auto* navigation = World::Current().GetSystem<UiNavigation>();
+    const GameObject* focus = navigation ? navigation->focused() : nullptr;
+    const Canvas* canvas = focus ? focus->GetComponentInParent<Canvas>() : nullptr;
+    if (!canvas) {
+        return;
+    }
+    CanvasFrame frame;
+    frame.scale = 1.0f / canvas->unitsPerPixel();
+    frame.height = float(Screen::height());
+    const UiRect r = focus->GetComponent<RectTransform>()->WorldRect();
+    const ImVec2 a = frame.Min(r), b = frame.Max(r);
+    constexpr float kGap = 6.0f;
+    list.AddRect({a.x - kGap, a.y - kGap}, {b.x + kGap, b.y + kGap}, ToImColor(Vec4(1.0f, 0.85f, 0.2f, 1.0f)), 10.0f, 0,
+                 4.0f);
+}
+
 } // namespace
 
 Vec4 UiDrawColor(Vec4 color, const Material* material) {
@@ -212,6 +231,7 @@ void DrawUiTree(ImDrawList& list, ImFont* font) {
         frame.height = float(Screen::height());
         Walk(list, font, canvas->gameObject(), frame, 1.0f, false);
     }
+    DrawFocus(list);
 }
 
 } // namespace engine

@@ -8,10 +8,18 @@
 
 namespace engine {
 
+class Button;
+
 /// Root of a screen-space UI tree, drawn over the scene in `sortOrder` (higher on top).
 class Canvas : public Component {
 public:
     int sortOrder = 0;
+    /// Arrow keys and the d-pad move a focus between its controls when no popup is open. Off for screens
+    /// where those keys steer the game (the match screen).
+    bool navigable = true;
+    /// Pressed by Escape or the gamepad's B when no popup is open ("go back"); none: those keys do nothing.
+    /// Not owned.
+    Button* backButton = nullptr;
 
     /// The world's live canvases in draw order (sort order, then creation). Valid until a canvas is added or
     /// removed.

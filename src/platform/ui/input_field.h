@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -17,6 +18,10 @@ public:
 
     /// Sets the text as typed (cut to the limit) and ends the edit.
     void Submit(const std::string& typed);
+    /// Adds typed text at the end, whole characters only, as many as the limit leaves room for.
+    void Type(std::string_view utf8);
+    /// Removes the last character (all of its bytes).
+    void Backspace();
 };
 
 } // namespace engine
