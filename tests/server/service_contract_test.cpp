@@ -185,7 +185,8 @@ TEST(ServiceContract, CallsReachTheirTargetsWithTheSenderAndServiceTime) {
         net::Call call = k.call;
         // A little in the past: the service clamps a send time from the future to the arrival, and a loaded
         // machine can put the client's clock estimate a few milliseconds ahead of the service's.
-        call.sendTime = k.from->session.serviceTime() - 50000; // microseconds
+        const uint64_t now = k.from->session.serviceTime(); // microseconds since the service started
+        call.sendTime = now > 50000 ? now - 50000 : 0;
         k.from->session.Send(call);
         ASSERT_TRUE(net.PumpUntil([&] {
             return std::all_of(k.to.begin(), k.to.end(), [&](TestClient* t) { return t->Count<net::Call>() > 0; }) &&
