@@ -4,7 +4,7 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -14,43 +14,48 @@ extern char** environ;
 
 namespace testing_display {
 
-/// An Xvfb on a free display number, stopped when the test ends.
+/// An Xvfb on a display of its own, stopped when the test ends.
 class VirtualDisplay {
 public:
     bool Start(std::string& why) {
-        for (int n = 90; n < 160; ++n) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-                continue;
-            }
-            const std::string display = ":" + std::to_string(n);
-            const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            const int rc = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (rc != 0) {
-                why = "Xvfb cannot be started (is it installed?)";
-                return false;
-            }
-            for (int i = 0; i < 100; ++i) {
-                if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                    m_display = display;
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                    m_pid = 0;
-                    break; // it gave up (the number was taken after all); try the next
-                }
-                usleep(50000);
-            }
-            Stop();
+        // Xvfb picks a free display itself and writes its number to the pipe, so tests that start displays
+        // at the same time never share one (a shared display dies with whichever test ends first).
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why = "no pipe for Xvfb's display number";
+            return false;
         }
-        why = "no X server could be started on displays :90 to :159";
-        return false;
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const int rc = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            m_pid = 0;
+            why = "Xvfb cannot be started (is it installed?)";
+            return false;
+        }
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        char c = 0;
+        // Up to 10 s for the server to come up; it writes the number and a newline once it accepts clients.
+        while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            Stop();
+            why = "Xvfb did not report a display";
+            return false;
+        }
+        m_display = ":" + number;
+        return true;
     }
     void Stop() {
         if (m_pid > 0) {
