@@ -84,10 +84,13 @@ Vec3 CharacterController::Slide(Vec3 pos, Vec3 motion, uint32_t& flags) {
         }
         const Vec3 dir = remaining / dist;
         // Sweep a skin further than the move so surfaces within the skin are found and kept at that gap.
-        // A straight fall onto open floor needs no general sweep.
+        // A straight fall onto open floor, or a level walk over it, needs no general sweep.
         std::optional<PhysicsWorld::Sweep> flat;
         if (remaining.x == 0.0f && remaining.z == 0.0f && remaining.y < 0.0f) {
             flat = pw->FlatGround(pos, radius, 0.5f * height, dist + skinWidth, mask, *this);
+        } else if (remaining.y == 0.0f &&
+                   pw->OpenFloor(pos, radius, 0.5f * height, dir * (dist + skinWidth), mask, *this)) {
+            flat = PhysicsWorld::Sweep{};
         }
         const btTransform from(upright, ToBt(pos));
         const btTransform to(upright, ToBt(pos + dir * (dist + skinWidth)));

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class btCollisionObject;
 class btCollisionWorld;
 class btConvexShape;
 class btTransform;
@@ -111,6 +112,17 @@ private:
     /// with a level top under the whole capsule; none when SweepConvex must decide.
     std::optional<Sweep> FlatGround(Vec3 centre, float radius, float halfHeight, float drop, uint32_t mask,
                                     const Collider& self) const;
+    /// True when a level move of an upright capsule by `motion` (y zero) can meet nothing solid of `mask`:
+    /// no solid collider near, or only a box with a level top no higher than the capsule's foot. False when
+    /// SweepConvex must decide.
+    bool OpenFloor(Vec3 centre, float radius, float halfHeight, Vec3 motion, uint32_t mask, const Collider& self) const;
+
+    /// Up to two solid colliders of `mask` other than `self` whose bounds meet the box; two means "or more".
+    struct NearSolid {
+        const btCollisionObject* object = nullptr; ///< the last one found
+        int count = 0;
+    };
+    NearSolid NearSolids(Vec3 lo, Vec3 hi, uint32_t mask, const Collider& self) const;
 
     LayerMatrix m_layers;
     struct Bullet;
