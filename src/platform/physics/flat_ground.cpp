@@ -77,16 +77,38 @@ std::optional<PhysicsWorld::Sweep> PhysicsWorld::FlatGround(Vec3 centre, float r
     return Sweep{float(gap / drop), Vec3(0.0f, 1.0f, 0.0f), true};
 }
 
+bool PhysicsWorld::WhollyBelow(const btBroadphaseProxy& proxy, double height) {
+    const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    return proxy.m_aabbMax.y() <= height || (LevelBox(object) && BoxTop(object) <= height);
+}
+
 bool PhysicsWorld::OpenFloor(Vec3 centre, float radius, float halfHeight, Vec3 motion, uint32_t mask,
                              const Collider& self) const {
+    // A solid wholly below the foot cannot be met by a level walk, however many floor tiles lie under it;
+    // anything else near asks the sweep.
+    struct Blocking : btBroadphaseAabbCallback {
+        uint32_t mask = 0;
+        const Collider* self = nullptr;
+        double foot = 0.0;
+        bool found = false;
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const auto* c = static_cast<const Collider*>(object->getUserPointer());
+            if (found || !c || c == self || c->m_syncedTrigger || c->m_moves || !(LayerMask(c->m_syncedLayer) & mask)) {
+                return true;
+            }
+            found = !WhollyBelow(*proxy, foot);
+            return true;
+        }
+    } blocking;
+    blocking.mask = mask;
+    blocking.self = &self;
+    blocking.foot = double(centre.y) - halfHeight;
     const Vec3 end = centre + motion;
-    const NearSolid near =
-        NearSolids(Vec3(std::min(centre.x, end.x) - radius, centre.y - halfHeight, std::min(centre.z, end.z) - radius),
-                   Vec3(std::max(centre.x, end.x) + radius, centre.y + halfHeight, std::max(centre.z, end.z) + radius),
-                   mask, self);
-    // A level top no higher than the foot lies wholly below a level walk: nothing to run into.
-    return near.count == 0 ||
-           (near.count == 1 && LevelBox(*near.object) && double(centre.y) - halfHeight >= BoxTop(*near.object));
+    const Vec3 lo(std::min(centre.x, end.x) - radius, centre.y - halfHeight, std::min(centre.z, end.z) - radius);
+    const Vec3 hi(std::max(centre.x, end.x) + radius, centre.y + halfHeight, std::max(centre.z, end.z) + radius);
+    m_bt->solidBroadphase.aabbTest(ToBt(lo), ToBt(hi), blocking);
+    return !blocking.found;
 }
 
 } // namespace engine
