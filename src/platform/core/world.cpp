@@ -362,9 +362,10 @@ void World::RunFrame(float unscaledDelta) {
 void World::RunStartsAndUpdates() {
     // Start runs for the components that became live before this phase began; components that become
     // live during it start in the next frame.
-    std::vector<Component*> starting;
-    starting.swap(m_startQueue);
-    for (Component* c : starting) {
+    // Swapped with a kept vector: pooled objects wait in the queue for frames, and a fresh vector would
+    // allocate for them every frame.
+    m_starting.swap(m_startQueue);
+    for (Component* c : m_starting) {
         if (c->m_destroyed) {
             continue;
         }
@@ -376,6 +377,7 @@ void World::RunStartsAndUpdates() {
         c->m_started = true;
         c->Start();
     }
+    m_starting.clear();
     const size_t count = m_updateList.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = m_updateList[i];

@@ -188,6 +188,7 @@ private:
     std::vector<Component*> m_updateList;
     std::vector<Component*> m_lateList;
     std::vector<Component*> m_startQueue;
+    std::vector<Component*> m_starting; ///< the start queue being worked through, kept for its storage
     std::vector<GameObject*> m_destroyQueue;
     bool m_listsDirty = false;
     uint64_t m_nextSerial = 1;
