@@ -192,15 +192,29 @@ Vec2 Autopilot::StickFor(Vec3 worldDir, Vec3 camForward, Vec3 camRight) {
 
 Autopilot::Autopilot(engine::ScriptedInput& device, AutopilotDef def) : m_device(&device), m_def(def) {}
 
-bool Autopilot::See(AutopilotSeen& seen) {
+namespace {
+
+// The live local fighter, or null when there is none to play (dead, between matches).
+fighter::CharacterAnimator* LocalFighter() {
     match::GameManager* gm = match::GameManager::Instance;
     if (!gm || !gm->playerInfo) {
-        return false;
+        return nullptr;
     }
     fighter::CharacterAnimator* me = gm->playerInfo->character.Get();
     if (!me || !me->enabled() || gm->playerInfo->isDead || !me->motor) {
+        return nullptr;
+    }
+    return me;
+}
+
+} // namespace
+
+bool Autopilot::See(AutopilotSeen& seen) {
+    fighter::CharacterAnimator* me = LocalFighter();
+    if (!me) {
         return false;
     }
+    match::GameManager* gm = match::GameManager::Instance;
     const double now = engine::World::Current().time();
     seen.position = me->transform().position();
     seen.forward = me->transform().forward();
@@ -262,12 +276,21 @@ bool Autopilot::See(AutopilotSeen& seen) {
 }
 
 void Autopilot::Tick() {
+    const double now = engine::World::Current().time();
+    if (now < m_nextLook && LocalFighter()) {
+        HoldStick(m_last.move);
+        return;
+    }
     AutopilotSeen seen;
     if (!See(seen)) {
         m_last = AutopilotChoice{};
         m_device->Clear();
+        m_nextLook = -1e9;
         return;
     }
+    // A hair under the interval, so frame times summed in floating point still land a look on every
+    // sixth frame at 60 frames a second.
+    m_nextLook = now + m_def.thinkInterval - 1e-6;
     const engine::NavMesh* nav = engine::World::Current().GetSystem<engine::NavMesh>();
     const bool haveMesh = nav && nav->built();
     const WalkTest clear = [haveMesh](Vec3 from, Vec3 to) {
@@ -290,13 +313,17 @@ void Autopilot::Tick() {
     Apply(m_last);
 }
 
-void Autopilot::Apply(const AutopilotChoice& choice) {
+void Autopilot::HoldStick(Vec3 move) {
     const engine::Camera* cam = engine::Camera::main();
     const Vec3 camForward = cam ? cam->transform().forward() : engine::kForward;
     const Vec3 camRight = cam ? cam->transform().right() : engine::kRight;
-    const Vec2 stick = StickFor(choice.move, camForward, camRight);
+    const Vec2 stick = StickFor(move, camForward, camRight);
     m_device->SetAxis("Horizontal", stick.x);
     m_device->SetAxis("Vertical", stick.y);
+}
+
+void Autopilot::Apply(const AutopilotChoice& choice) {
+    HoldStick(choice.move);
     if (choice.fire) {
         m_device->Tap("Fire1");
         m_lastFireTime = engine::World::Current().time();

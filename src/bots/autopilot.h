@@ -63,19 +63,22 @@ struct AutopilotDef {
     float refireDelay = 0.25f; ///< seconds between attack presses
     float dodgeWindow = 0.45f; ///< rolls when a weapon would pass within reach this soon, seconds
     float dodgeReach = 1.1f;
-    float lookAhead = 1.5f; ///< length of the wall probe in the walking direction
+    float lookAhead = 1.5f;     ///< length of the wall probe in the walking direction
+    float thinkInterval = 0.1f; ///< seconds between looks at the match; the stick is held in between
 };
 
 /// Drives the local player's fighter the way a person would: stick and buttons of a scripted input device,
 /// which the touch controls follow. It never steers through a navigation agent and never calls the fighter.
-/// Looks at the match after each frame and sets the controls for the next one; deterministic for a seed.
+/// Looks at the match ten times a second, as the bot brains think, and sets the controls for the next
+/// frame; in between it holds the stick on its last choice. Deterministic for a seed.
 class Autopilot {
 public:
     /// `device` is owned by the world's input system and must outlive the autopilot.
     explicit Autopilot(engine::ScriptedInput& device, AutopilotDef def = {});
 
-    /// Reads the current world's match and sets the device for the next frame. With no live local fighter
-    /// (dead, between matches) the controls are let go.
+    /// Called every frame. When a look is due, reads the current world's match and decides; otherwise keeps
+    /// the last choice's walking direction (against the camera as it is now) without tapping again. With no
+    /// live local fighter (dead, between matches) the controls are let go and the next frame looks again.
     void Tick();
 
     const AutopilotChoice& lastChoice() const { return m_last; }
@@ -90,6 +93,7 @@ public:
 private:
     bool See(AutopilotSeen& seen);
     void Apply(const AutopilotChoice& choice);
+    void HoldStick(engine::Vec3 move); ///< sets the stick to walk along `move` for the camera as it is now
 
     engine::ScriptedInput* m_device;
     AutopilotDef m_def;
@@ -98,6 +102,7 @@ private:
     engine::Vec3 m_stuckAnchor{0.0f};
     double m_stuckSince = 0.0;
     double m_lastLook = 0.0;
+    double m_nextLook = -1e9;
     std::vector<engine::Vec3> m_lastSeenAt; ///< per roster slot; NaN when not seen at the last look
 };
 

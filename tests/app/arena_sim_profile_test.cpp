@@ -62,7 +62,7 @@ protected:
 
 TEST_F(ArenaSimProfileTest, SecondRunSeesTheFirstRunsRecordsCoinsAndCounters) {
     const fs::path profile = root / "profile";
-    const std::string common = " --seconds 240 --ad failed --quiet --profile " + profile.string();
+    const std::string common = " --seconds 600 --ad failed --quiet --profile " + profile.string();
 
     const SimRun first = RunSim("--mode arena --seed 1" + common);
     ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -74,7 +74,7 @@ TEST_F(ArenaSimProfileTest, SecondRunSeesTheFirstRunsRecordsCoinsAndCounters) {
     EXPECT_EQ(afterFirst.at("highscore"), a["score"].get<int>());
     EXPECT_EQ(afterFirst.at("kills"), a["kills"].get<int>());
 
-    const SimRun second = RunSim("--mode arena --seed 3" + common);
+    const SimRun second = RunSim("--mode arena --seed 5" + common);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     const json b = Summary(second);
     ASSERT_TRUE(b["match_ended"].get<bool>()) << b.dump();

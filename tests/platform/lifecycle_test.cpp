@@ -189,6 +189,40 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(Take(), (Events{"late:Start", "late:Update", "late:LateUpdate"}));
 }
 
+// Updates keep registration order through switching off and on (and the lists' compaction), and a
+// component switched by an earlier one's Update is updated, or not, in that same frame.
+TEST_F(LifecycleTest, UpdatesKeepTheirOrderAndFollowSwitchesWithinTheFrame) {
+    struct Switcher : Component {
+        Probe* off = nullptr;
+        Probe* on = nullptr;
+        void Update() override {
+            if (off) {
+                off->SetEnabled(false);
+            }
+            if (on) {
+                on->SetEnabled(true);
+            }
+        }
+    };
+    Probe& a = world.CreateObject("a").AddComponent<Probe>("a");
+    Switcher& s = world.CreateObject("s").AddComponent<Switcher>();
+    Probe& b = world.CreateObject("b").AddComponent<Probe>("b");
+    Probe& c = world.CreateObject("c").AddComponent<Probe>("c");
+    world.Step();
+    c.SetEnabled(false);
+    world.Step();
+    Take();
+    s.off = &b;
+    s.on = &c;
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"a:Update", "b:OnDisable", "c:OnEnable", "c:Update", "a:LateUpdate", "c:LateUpdate"}));
+    s.off = &a;
+    s.on = &b;
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"a:Update", "a:OnDisable", "b:OnEnable", "b:Update", "c:Update", "b:LateUpdate",
+                              "c:LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, HandlesReadAsNoneOnceTheObjectIsGone) {
     GameObject& go = world.CreateObject("a");
     Probe& p = go.AddComponent<Probe>("a");

@@ -105,6 +105,8 @@ private:
     bool m_noUpdate = false;
     bool m_noLateUpdate = false;
     bool m_destroyed = false;
+    uint32_t m_updateSlot = 0; ///< index in the world's update list, read only when that entry is this
+    uint32_t m_lateSlot = 0;
 };
 
 } // namespace engine

@@ -206,8 +206,12 @@ void World::OnComponentAttached(Component& c) {
     WorldScope scope(*this);
     c.m_serial = m_nextSerial++;
     ++m_hierarchyVersion;
+    c.m_updateSlot = uint32_t(m_updateList.size());
     m_updateList.push_back(&c);
+    m_updateReady.push_back(0);
+    c.m_lateSlot = uint32_t(m_lateList.size());
     m_lateList.push_back(&c);
+    m_lateReady.push_back(0);
     GameObject& go = c.gameObject();
     if (go.m_constructing) {
         return;
@@ -230,6 +234,7 @@ void World::RefreshLive(Component& c) {
         return;
     }
     c.m_live = live;
+    MarkReady(c);
     if (live) {
         if (!c.m_started && !c.m_startQueued) {
             c.m_startQueued = true;
@@ -238,6 +243,16 @@ void World::RefreshLive(Component& c) {
         c.OnEnable();
     } else {
         c.OnDisable();
+    }
+}
+
+void World::MarkReady(Component& c) {
+    const uint8_t ready = c.m_live && c.m_started;
+    if (c.m_updateSlot < m_updateList.size() && m_updateList[c.m_updateSlot] == &c) {
+        m_updateReady[c.m_updateSlot] = ready;
+    }
+    if (c.m_lateSlot < m_lateList.size() && m_lateList[c.m_lateSlot] == &c) {
+        m_lateReady[c.m_lateSlot] = ready;
     }
 }
 
@@ -362,9 +377,10 @@ void World::RunFrame(float unscaledDelta) {
 void World::RunStartsAndUpdates() {
     // Start runs for the components that became live before this phase began; components that become
     // live during it start in the next frame.
-    std::vector<Component*> starting;
-    starting.swap(m_startQueue);
-    for (Component* c : starting) {
+    // Swapped with a kept vector: pooled objects wait in the queue for frames, and a fresh vector would
+    // allocate for them every frame.
+    m_starting.swap(m_startQueue);
+    for (Component* c : m_starting) {
         if (c->m_destroyed) {
             continue;
         }
@@ -374,17 +390,20 @@ void World::RunStartsAndUpdates() {
         }
         c->m_startQueued = false;
         c->m_started = true;
+        MarkReady(*c);
         c->Start();
     }
+    m_starting.clear();
     const size_t count = m_updateList.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = m_updateList[i];
-        if (!c || !c->m_live || !c->m_started) {
+        if (!m_updateReady[i]) {
             continue;
         }
+        Component* c = m_updateList[i];
         c->Update();
         if (c->m_noUpdate) {
             m_updateList[i] = nullptr;
+            m_updateReady[i] = 0;
             m_listsDirty = true;
         }
     }
@@ -393,13 +412,14 @@ void World::RunStartsAndUpdates() {
 void World::RunLateUpdates() {
     const size_t count = m_lateList.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = m_lateList[i];
-        if (!c || !c->m_live || !c->m_started) {
+        if (!m_lateReady[i]) {
             continue;
         }
+        Component* c = m_lateList[i];
         c->LateUpdate();
         if (c->m_noLateUpdate) {
             m_lateList[i] = nullptr;
+            m_lateReady[i] = 0;
             m_listsDirty = true;
         }
     }
@@ -412,6 +432,16 @@ void World::CompactLists() {
     m_listsDirty = false;
     std::erase(m_updateList, nullptr);
     std::erase(m_lateList, nullptr);
+    m_updateReady.resize(m_updateList.size());
+    for (uint32_t i = 0; i < m_updateList.size(); ++i) {
+        m_updateList[i]->m_updateSlot = i;
+        m_updateReady[i] = m_updateList[i]->m_live && m_updateList[i]->m_started;
+    }
+    m_lateReady.resize(m_lateList.size());
+    for (uint32_t i = 0; i < m_lateList.size(); ++i) {
+        m_lateList[i]->m_lateSlot = i;
+        m_lateReady[i] = m_lateList[i]->m_live && m_lateList[i]->m_started;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -456,14 +486,16 @@ void World::DestroyNow(GameObject& root) {
     }
     std::sort(gone.begin(), gone.end());
     auto isGone = [&](Component* c) { return c && std::binary_search(gone.begin(), gone.end(), c); };
-    for (Component*& c : m_updateList) {
-        if (isGone(c)) {
-            c = nullptr;
+    for (size_t i = 0; i < m_updateList.size(); ++i) {
+        if (isGone(m_updateList[i])) {
+            m_updateList[i] = nullptr;
+            m_updateReady[i] = 0;
         }
     }
-    for (Component*& c : m_lateList) {
-        if (isGone(c)) {
-            c = nullptr;
+    for (size_t i = 0; i < m_lateList.size(); ++i) {
+        if (isGone(m_lateList[i])) {
+            m_lateList[i] = nullptr;
+            m_lateReady[i] = 0;
         }
     }
     std::erase_if(m_startQueue, isGone);

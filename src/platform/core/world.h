@@ -144,6 +144,7 @@ public:
     void OnComponentAttached(Component& component);
     void RefreshActivation(GameObject& root);
     void RefreshLive(Component& component);
+    void MarkReady(Component& component); ///< copies live-and-started into the list bytes
 
 private:
     friend class Transform;
@@ -187,7 +188,12 @@ private:
 
     std::vector<Component*> m_updateList;
     std::vector<Component*> m_lateList;
+    // Beside each list, one byte per entry: live and started. The frame walks these bytes and touches only
+    // the components due, not the hundreds of pooled ones waiting inactive.
+    std::vector<uint8_t> m_updateReady;
+    std::vector<uint8_t> m_lateReady;
     std::vector<Component*> m_startQueue;
+    std::vector<Component*> m_starting; ///< the start queue being worked through, kept for its storage
     std::vector<GameObject*> m_destroyQueue;
     bool m_listsDirty = false;
     uint64_t m_nextSerial = 1;

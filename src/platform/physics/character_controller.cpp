@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace engine {
@@ -84,14 +85,21 @@ Vec3 CharacterController::Slide(Vec3 pos, Vec3 motion, uint32_t& flags) {
         }
         const Vec3 dir = remaining / dist;
         // Sweep a skin further than the move so surfaces within the skin are found and kept at that gap.
-        // A straight fall onto open floor needs no general sweep.
+        // A straight fall onto open floor, or a level walk over it, needs no general sweep.
+        // A level walk never meets what lies wholly below its foot, so the sweep skips that.
         std::optional<PhysicsWorld::Sweep> flat;
+        double floor = -std::numeric_limits<double>::infinity();
         if (remaining.x == 0.0f && remaining.z == 0.0f && remaining.y < 0.0f) {
             flat = pw->FlatGround(pos, radius, 0.5f * height, dist + skinWidth, mask, *this);
+        } else if (remaining.y == 0.0f) {
+            floor = double(pos.y) - 0.5 * height;
+            if (pw->OpenFloor(pos, radius, 0.5f * height, dir * (dist + skinWidth), mask, *this)) {
+                flat = PhysicsWorld::Sweep{};
+            }
         }
         const btTransform from(upright, ToBt(pos));
         const btTransform to(upright, ToBt(pos + dir * (dist + skinWidth)));
-        const PhysicsWorld::Sweep hit = flat ? *flat : pw->SweepConvex(capsule, from, to, mask, *this);
+        const PhysicsWorld::Sweep hit = flat ? *flat : pw->SweepConvex(capsule, from, to, mask, *this, floor);
         if (!hit.hit) {
             pos += remaining;
             break;

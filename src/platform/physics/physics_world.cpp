@@ -483,15 +483,18 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
 }
 
 PhysicsWorld::Sweep PhysicsWorld::SweepConvex(const btConvexShape& shape, const btTransform& from,
-                                              const btTransform& to, uint32_t mask, const Collider& self) const {
+                                              const btTransform& to, uint32_t mask, const Collider& self,
+                                              double floor) const {
     struct Closest : btCollisionWorld::ConvexResultCallback {
         uint32_t mask = 0;
         const Collider* self = nullptr;
+        double floor = 0.0;
         btVector3 motion{0, 0, 0};
         Sweep result;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const Collider* c = ColliderOf(proxy);
-            return c && c != self && !c->m_syncedTrigger && !c->m_moves && (LayerMask(c->m_syncedLayer) & mask);
+            return c && c != self && !c->m_syncedTrigger && !c->m_moves && (LayerMask(c->m_syncedLayer) & mask) &&
+                   !WhollyBelow(*proxy, floor);
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
             const btVector3 n = normalInWorldSpace
@@ -508,6 +511,7 @@ PhysicsWorld::Sweep PhysicsWorld::SweepConvex(const btConvexShape& shape, const 
     } closest;
     closest.mask = mask;
     closest.self = &self;
+    closest.floor = floor;
     closest.motion = to.getOrigin() - from.getOrigin();
     m_bt->solids.convexSweepTest(&shape, from, to, closest);
     return closest.result;

@@ -7,12 +7,15 @@
 #include "platform/physics/query_index.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+class btBroadphaseProxy;
+class btCollisionObject;
 class btCollisionWorld;
 class btConvexShape;
 class btTransform;
@@ -104,13 +107,27 @@ private:
     bool PairAllowed(const Collider& a, const Collider& b) const;
     /// Sweeps a convex shape for a character controller: nearest non-trigger, non-moving collider of
     /// `mask` other than `self`, ignoring surfaces the motion leaves or slides along.
+    /// Solids wholly below `floor` are skipped: a level walk with its foot there cannot meet them.
     Sweep SweepConvex(const btConvexShape& shape, const btTransform& from, const btTransform& to, uint32_t mask,
-                      const Collider& self) const;
+                      const Collider& self, double floor = -std::numeric_limits<double>::infinity()) const;
+    /// True when the proxy's solid lies wholly below `height`: its bounds, or a box's level top.
+    static bool WhollyBelow(const btBroadphaseProxy& proxy, double height);
     /// A fall of an upright capsule (`centre`, `radius`, `halfHeight` from centre to tip) by `drop` units,
     /// answered from the heights alone when at most one solid collider of `mask` lies near and it is a box
     /// with a level top under the whole capsule; none when SweepConvex must decide.
     std::optional<Sweep> FlatGround(Vec3 centre, float radius, float halfHeight, float drop, uint32_t mask,
                                     const Collider& self) const;
+    /// True when a level move of an upright capsule by `motion` (y zero) can meet nothing solid of `mask`:
+    /// every solid collider near lies wholly below the capsule's foot (its bounds, or a box's level top).
+    /// False when SweepConvex must decide.
+    bool OpenFloor(Vec3 centre, float radius, float halfHeight, Vec3 motion, uint32_t mask, const Collider& self) const;
+
+    /// Up to two solid colliders of `mask` other than `self` whose bounds meet the box; two means "or more".
+    struct NearSolid {
+        const btCollisionObject* object = nullptr; ///< the last one found
+        int count = 0;
+    };
+    NearSolid NearSolids(Vec3 lo, Vec3 hi, uint32_t mask, const Collider& self) const;
 
     LayerMatrix m_layers;
     struct Bullet;
