@@ -113,7 +113,7 @@ size_t AsideFiles(const fs::path& dir) {
 // A damaged page used to crash every start; now the file is kept aside and the copy carries on.
 TEST_F(ArenaSimProfileTest, ADamagedPageIsKeptAsideAndTheRecordsCarryOn) {
     const fs::path profile = root / "profile";
-    const std::string common = " --seconds 240 --ad failed --quiet --profile " + profile.string();
+    const std::string common = " --seconds 600 --ad failed --quiet --profile " + profile.string();
     const SimRun first = RunSim("--mode arena --seed 1" + common);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::map<std::string, int> before = ReadProfile(profile);
