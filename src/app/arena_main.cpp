@@ -1,11 +1,13 @@
-// The game in a window: an Arena or Survival match with its HUD, sound and the player's controls. Without a
-// display it plays a short Arena match headless and prints the leaderboard as it goes.
+// The game in a window: the logo, the menu and the matches it starts, with sound and the player's controls;
+// `--mode` goes straight into an Arena or Survival match. Without a display the same runs headless; a match
+// started that way is played by the autopilot and prints the leaderboard as it goes.
 
 #include "app/game_setup.h"
 #include "bots/autopilot.h"
 #include "bots/revive_chooser.h"
 #include "fighter/hero_models.h"
 #include "fighter/hero_rig.h"
+#include "frontend/quality_options.h"
 #include "match/game_manager.h"
 #include "match/player_info.h"
 #include "platform/camera/quality_settings.h"
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +51,10 @@ namespace {
 struct Options {
     double exitAfter = -1.0; ///< wall seconds; negative: run until the window closes
     std::string screenshot;
-    std::string mode = "arena";
+    std::string mode; ///< empty: the application starts with its logo and menu
     int quality = -1; ///< negative: the default level
     bool headless = false;
+    bool verbose = false; ///< diagnostic lines on standard error too
     std::string profile; ///< profile directory; empty: the default one
 };
 
@@ -72,31 +76,50 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             }
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--profile" && hasValue) {
             options.profile = argv[++i];
         } else {
             std::fprintf(stderr, "usage: arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] "
-                                 "[--quality 0-4] [--headless] [--profile DIR]\n");
+                                 "[--quality 0-4] [--headless] [--verbose] [--profile DIR]\n");
             return false;
         }
     }
     return true;
 }
 
-// Everything a match needs before its scene loads, in the order the game's own start does it.
-bool PrepareMatch(const Options& options) {
-    if (options.quality >= 0) {
-        engine::QualitySettings::SetQualityLevel(options.quality);
-    }
+// Diagnostic lines go to the log file in the profile's directory (or the one ARENA_LOG_FILE names); the
+// terminal shows them only when asked.
+void ConfigureLog(const Options& options) {
     if (!options.profile.empty()) {
         engine::Profile::SetDirectory(options.profile);
     }
-    game::WriteProfileDefaults();
-    return true;
+    engine::Log::SetQuiet(!options.verbose);
+    const char* named = std::getenv("ARENA_LOG_FILE");
+    if (!named || !*named) {
+        std::error_code ignored; // an unwritable directory is reported when the file cannot be opened
+        std::filesystem::create_directories(engine::Profile::Directory(), ignored);
+        engine::Log::SetFile(engine::Profile::Directory() + "/arena.log");
+    }
 }
 
-bool LoadMatchScene(const std::string& mode) {
-    const char* scene = mode == "survival" ? "_Scene2" : "_Scene1";
+// Everything the first scene needs before it loads. The menu writes the profile defaults itself; a match
+// started straight from the command line has no menu before it.
+void PrepareStart(const Options& options) {
+    if (options.mode.empty()) {
+        frontend::QualityOptions::forcedLevel = options.quality;
+        return;
+    }
+    if (options.quality >= 0) {
+        engine::QualitySettings::SetQualityLevel(options.quality);
+    }
+    game::WriteProfileDefaults();
+}
+
+// The application starts with its logo and then the menu; `--mode` goes straight into a match.
+bool LoadFirstScene(const Options& options) {
+    const char* scene = options.mode.empty() ? "Logo" : options.mode == "survival" ? "_Scene2" : "_Scene1";
     if (!engine::SceneManager::LoadScene(scene)) {
         std::fprintf(stderr, "arena: the scene %s is not registered\n", scene);
         return false;
@@ -133,10 +156,36 @@ void PrintLeaderboard(double time) {
 
 constexpr double kHeadlessSeconds = 60.0; ///< game seconds of the headless Arena
 constexpr double kBoardEvery = 5.0;       ///< game seconds between leaderboard prints
+constexpr double kHeadlessAppSeconds = 5.0; ///< game seconds of a headless start without a mode
+
+// The application headless: the logo and the menu run as in the window, with nobody at the controls.
+int RunHeadlessApp(const Options& options, const char* why) {
+    const double seconds = options.exitAfter >= 0.0 ? options.exitAfter : kHeadlessAppSeconds;
+    std::printf("arena: %s; starting the game headless for %.0f seconds of game time\n", why, seconds);
+    const game::SetupResult setup = game::RegisterGame();
+    if (!setup.ok) {
+        std::fprintf(stderr, "arena: %s\n", setup.error.c_str());
+        return 1;
+    }
+    engine::World world;
+    game::InstallSystems(world);
+    PrepareStart(options);
+    if (!LoadFirstScene(options)) {
+        return 1;
+    }
+    while (world.time() < seconds) {
+        world.Step();
+    }
+    std::printf("arena: in the scene %s\n", engine::SceneManager::ActiveScene().c_str());
+    return 0;
+}
 
 int RunHeadless(const Options& options, const char* why) {
-    std::printf("arena: %s; running the Arena headless for %.0f seconds of game time, you on the autopilot\n", why,
-                kHeadlessSeconds);
+    if (options.mode.empty()) {
+        return RunHeadlessApp(options, why);
+    }
+    std::printf("arena: %s; running the %s match headless for %.0f seconds of game time, you on the autopilot\n",
+                why, options.mode.c_str(), kHeadlessSeconds);
     const game::SetupResult setup = game::RegisterGame();
     if (!setup.ok) {
         std::fprintf(stderr, "arena: %s\n", setup.error.c_str());
@@ -147,8 +196,8 @@ int RunHeadless(const Options& options, const char* why) {
     // Nobody holds the controls here, so the autopilot plays the local fighter, revive choice included.
     world.AddSystem<bots::AutopilotDriver>(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
     world.AddSystem<bots::ReviveChooser>();
-    PrepareMatch(options);
-    if (!LoadMatchScene("arena")) {
+    PrepareStart(options);
+    if (!LoadFirstScene(options)) {
         return 1;
     }
     double nextBoard = kBoardEvery;
@@ -182,7 +231,7 @@ void InstallSound(World& world) {
     if (auto device = SdlAudioDevice::Open(error)) {
         Audio::For(world).SetDevice(std::move(device));
     } else {
-        Log::Line("arena: no sound output (" + error + "); sounds are only recorded");
+        std::fprintf(stderr, "arena: no sound output (%s); sounds are only recorded\n", error.c_str());
     }
 }
 
@@ -229,8 +278,8 @@ int RunWindowed(const Options& options) {
     InstallSound(world);
     fighter::HeroRig::posing = true;
     Screen::SetSize(window->drawableWidth(), window->drawableHeight());
-    PrepareMatch(options);
-    if (!LoadMatchScene(options.mode)) {
+    PrepareStart(options);
+    if (!LoadFirstScene(options)) {
         return 1;
     }
 
@@ -292,6 +341,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         return 2;
     }
+    ConfigureLog(options);
     if (options.headless) {
         return RunHeadless(options, "headless run asked for");
     }
