@@ -55,7 +55,7 @@ struct Options {
     int quality = -1; ///< negative: the default level
     bool headless = false;
     bool verbose = false; ///< diagnostic lines on standard error too
-    std::string profile; ///< profile directory; empty: the default one
+    std::string profile;  ///< profile directory; empty: the default one
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -154,8 +154,8 @@ void PrintLeaderboard(double time) {
     std::fflush(stdout);
 }
 
-constexpr double kHeadlessSeconds = 60.0; ///< game seconds of the headless Arena
-constexpr double kBoardEvery = 5.0;       ///< game seconds between leaderboard prints
+constexpr double kHeadlessSeconds = 60.0;   ///< game seconds of the headless Arena
+constexpr double kBoardEvery = 5.0;         ///< game seconds between leaderboard prints
 constexpr double kHeadlessAppSeconds = 5.0; ///< game seconds of a headless start without a mode
 
 // The application headless: the logo and the menu run as in the window, with nobody at the controls.
@@ -184,8 +184,8 @@ int RunHeadless(const Options& options, const char* why) {
     if (options.mode.empty()) {
         return RunHeadlessApp(options, why);
     }
-    std::printf("arena: %s; running the %s match headless for %.0f seconds of game time, you on the autopilot\n",
-                why, options.mode.c_str(), kHeadlessSeconds);
+    std::printf("arena: %s; running the %s match headless for %.0f seconds of game time, you on the autopilot\n", why,
+                options.mode.c_str(), kHeadlessSeconds);
     const game::SetupResult setup = game::RegisterGame();
     if (!setup.ok) {
         std::fprintf(stderr, "arena: %s\n", setup.error.c_str());

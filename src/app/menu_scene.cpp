@@ -102,13 +102,14 @@ void BuildRecords(engine::World& w, engine::Transform& parent, MainMenu& menu) {
     TextNode(w, panel.transform(), "Title", {.anchor = {0.5f, 1}, .position = {0, -40}, .size = {500, 60}},
              engine::Localization::Get("Menu_Records"), 44, kGold);
     const std::pair<const char*, engine::Text**> lines[] = {
-        {"Records_Highscore", &menu.scoreLabel},       {"Records_BestKills", &menu.killsLabel},
-        {"Records_BestTime", &menu.timeLabel},         {"Records_BestSurvival", &menu.surviverLabel},
+        {"Records_Highscore", &menu.scoreLabel}, {"Records_BestKills", &menu.killsLabel},
+        {"Records_BestTime", &menu.timeLabel},   {"Records_BestSurvival", &menu.surviverLabel},
         {"Records_BestPvpRank", &menu.pvpLabel},
     };
     float y = -110.0f;
     for (const auto& [term, field] : lines) {
-        GameObject& line = Node(w, panel.transform(), term, {.anchor = {0.5f, 1}, .position = {0, y}, .size = {500, 56}});
+        GameObject& line =
+            Node(w, panel.transform(), term, {.anchor = {0.5f, 1}, .position = {0, y}, .size = {500, 56}});
         TextNode(w, line.transform(), "Caption", {.position = {-110, 0}, .size = {280, 56}},
                  engine::Localization::Get(term), 32);
         *field = &TextNode(w, line.transform(), "Value", {.position = {170, 0}, .size = {160, 56}}, "", 36, kGold);
@@ -117,13 +118,13 @@ void BuildRecords(engine::World& w, engine::Transform& parent, MainMenu& menu) {
 }
 
 void BuildNickname(engine::World& w, engine::Transform& parent, MainMenu& menu) {
-    GameObject& field = Node(w, parent, "Nickname",
-                             {.anchor = {0, 1}, .pivot = {0, 1}, .position = {40, -40}, .size = {460, 80}});
+    GameObject& field =
+        Node(w, parent, "Nickname", {.anchor = {0, 1}, .pivot = {0, 1}, .position = {40, -40}, .size = {460, 80}});
     Paint(field, kSlot, "rounded");
     menu.nicknamePlaceholder = &TextNode(w, field.transform(), "Placeholder", {.size = {440, 80}},
                                          engine::Localization::Get("Menu_Nickname"), 34, Vec4(0.8f, 0.8f, 0.8f, 1));
     auto& input = field.AddComponent<engine::InputField>();
-    input.onEndEdit.push_back([](const std::string&) { OnMenu(&MainMenu::ValidateText)(); });
+    input.onEndEdit.push_back([](const std::string&) { OnMenu (&MainMenu::ValidateText)(); });
     menu.nicknameInput = &input;
 }
 
@@ -154,11 +155,10 @@ engine::Popup& BuildMenuPopup(engine::World& w, engine::Transform& top, MainMenu
     menu.activeMessage = &badge;
     MakeButton(w, t, "Rate Button", {.anchor = {0, 0}, .pivot = {0, 0}, .position = {40, 40}, .size = {220, 90}}, kSlot,
                "Menu_Rate", 40, OnMenu(&MainMenu::OpenRate));
-    menu.leaderboardButton =
-        &MakeButton(w, t, "Leaderboard Button",
-                    {.anchor = {0, 0}, .pivot = {0, 0}, .position = {280, 40}, .size = {300, 90}}, kSlot,
-                    "Menu_Leaderboard", 40, OnMenu(&MainMenu::OpenLeaderboard))
-             .gameObject();
+    menu.leaderboardButton = &MakeButton(w, t, "Leaderboard Button",
+                                         {.anchor = {0, 0}, .pivot = {0, 0}, .position = {280, 40}, .size = {300, 90}},
+                                         kSlot, "Menu_Leaderboard", 40, OnMenu(&MainMenu::OpenLeaderboard))
+                                  .gameObject();
     root.SetActive(false);
     return popup;
 }
@@ -168,8 +168,8 @@ engine::Popup& BuildShopPopup(engine::World& w, engine::Transform& top, MainMenu
     engine::Transform& panel = *popup.transform().GetChild(0);
     for (int n = 0; n < frontend::kSkillCount; ++n) {
         const std::string term = "Skill" + std::to_string(n + 1) + "_Name";
-        GameObject& row = Node(w, panel, "Skill", {.anchor = {0.5f, 1}, .position = {0, -170 - 100.0f * float(n)},
-                                                   .size = {1000, 90}});
+        GameObject& row = Node(w, panel, "Skill",
+                               {.anchor = {0.5f, 1}, .position = {0, -170 - 100.0f * float(n)}, .size = {1000, 90}});
         Paint(row, kSlot, "rounded");
         TextNode(w, row.transform(), "Name", {.position = {-340, 0}, .size = {300, 80}},
                  engine::Localization::Get(term), 34, kGold);
@@ -182,8 +182,8 @@ engine::Popup& BuildShopPopup(engine::World& w, engine::Transform& top, MainMenu
     engine::Button& skills =
         MakeButton(w, panel, "Skills Button", {.anchor = {0.5f, 0}, .position = {-200, 80}, .size = {300, 100}},
                    kButton, "Menu_Skills", 42, OnMenu(&MainMenu::Open_Skill));
-    GameObject& badge = Node(w, skills.transform(), "Skill Badge",
-                             {.anchor = {1, 1}, .position = {-10, -10}, .size = {56, 56}});
+    GameObject& badge =
+        Node(w, skills.transform(), "Skill Badge", {.anchor = {1, 1}, .position = {-10, -10}, .size = {56, 56}});
     Paint(badge, kRageFull, "circle");
     menu.skillMessageLabel = &Label(badge, "0", 32);
     menu.skillActiveMessage = &badge;
@@ -213,10 +213,10 @@ engine::Popup& BuildModePopup(engine::World& w, engine::Transform& top) {
     engine::Transform& panel = *popup.transform().GetChild(0);
     MakeButton(w, panel, "Arena Button", {.position = {-480, 0}, .size = {420, 300}}, kButton, "Mode_Arena", 56,
                OnMenu(&MainMenu::PlayArenaMode));
-    MakeButton(w, panel, "Survival Button", {.position = {0, 0}, .size = {420, 300}}, kVideoButton, "Mode_Survival",
-               56, OnMenu(&MainMenu::PlayBattlegroundMode));
-    engine::Button& pvp = MakeButton(w, panel, "PvP Button", {.position = {480, 0}, .size = {420, 300}},
-                                     kRageFull, "Mode_PvP", 56, OnMenu(&MainMenu::PlayPvPMode));
+    MakeButton(w, panel, "Survival Button", {.position = {0, 0}, .size = {420, 300}}, kVideoButton, "Mode_Survival", 56,
+               OnMenu(&MainMenu::PlayBattlegroundMode));
+    engine::Button& pvp = MakeButton(w, panel, "PvP Button", {.position = {480, 0}, .size = {420, 300}}, kRageFull,
+                                     "Mode_PvP", 56, OnMenu(&MainMenu::PlayPvPMode));
     GameObject& lock = Node(w, pvp.transform(), "Lock", {.position = {0, 60}, .size = {90, 90}});
     Paint(lock, kPanel, "circle");
     GameObject& stats = Node(w, pvp.transform(), "Stats", {.position = {0, -90}, .size = {380, 60}});

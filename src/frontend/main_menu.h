@@ -63,9 +63,9 @@ public:
     engine::Text* timeLabel = nullptr;
     engine::Text* surviverLabel = nullptr;
     engine::Text* pvpLabel = nullptr;
-    float duration = 1.0f;          ///< seconds of the shop fade
-    engine::Vec4 fadeColor{1.0f};   ///< colour of the shop fade and of scene changes
-    std::vector<ModelData> data;    ///< the hero roster
+    float duration = 1.0f;        ///< seconds of the shop fade
+    engine::Vec4 fadeColor{1.0f}; ///< colour of the shop fade and of scene changes
+    std::vector<ModelData> data;  ///< the hero roster
     engine::InputField* nicknameInput = nullptr;
     engine::Text* nicknamePlaceholder = nullptr;
     engine::Popup* inputError = nullptr;

@@ -24,9 +24,9 @@ int QualityOptions::FrameRateFor(int level) {
 
 void QualityOptions::Awake() {
     using engine::Device;
-    const int level = forcedLevel >= 0 ? forcedLevel
-                                       : LevelFor(Device::ProcessorCount(), Device::SystemMemorySize(),
-                                                  Device::ProcessorFrequency());
+    const int level =
+        forcedLevel >= 0 ? forcedLevel
+                         : LevelFor(Device::ProcessorCount(), Device::SystemMemorySize(), Device::ProcessorFrequency());
     engine::QualitySettings::SetQualityLevel(level);
     const int inForce = engine::QualitySettings::GetQualityLevel();
     engine::Log::Line("Quality Setting: " + std::to_string(inForce));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/component.h"
-
 #include "platform/core/math.h"
 
 #include <string>
