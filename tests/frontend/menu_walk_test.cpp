@@ -1,0 +1,108 @@
+// The whole loop as a player walks it, headless: the logo, the menu, Play, a mode, its match, and back to
+// the menu from the end screen and from the pause window; the profile is checked on the way.
+
+#include "menu_fixture.h"
+
+#include "bots/autopilot.h"
+#include "bots/revive_chooser.h"
+#include "platform/core/log.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/popup.h"
+#include "platform/ui/text.h"
+#include "ui/common_interface.h"
+#include "ui/number_effect.h"
+
+#include <functional>
+
+namespace frontend {
+namespace {
+
+class MenuWalkTest : public menutest::MenuFixture {
+protected:
+    static constexpr float kFps = 30.0f;
+
+    void Start() {
+        world = std::make_unique<engine::World>(engine::WorldDef{.fixedFrameTime = 1.0f / kFps});
+        game::InstallSystems(*world);
+        // Nobody holds the controls: the autopilot plays the local fighter, revive choice included.
+        world->AddSystem<bots::AutopilotDriver>(engine::InputSystem::Of(*world).AddDevice<engine::ScriptedInput>());
+        world->AddSystem<bots::ReviveChooser>();
+        engine::SceneManager::LoadScene("Logo");
+    }
+
+    /// Steps frames until `done` holds, for at most `seconds` of game time; true when it held. Counted in
+    /// frames, since a scene change starts the clock again.
+    bool StepUntil(const std::function<bool()>& done, double seconds) {
+        for (int frames = int(seconds * kFps); !done(); --frames) {
+            if (frames <= 0) {
+                return false;
+            }
+            world->Step();
+        }
+        return true;
+    }
+    bool StepUntilScene(const char* scene, double seconds = 10.0) {
+        return StepUntil([scene] { return engine::SceneManager::ActiveScene() == scene; }, seconds);
+    }
+
+    /// Taps the visible control of that name.
+    void Tap(std::string_view name) {
+        engine::GameObject* go = Find(name);
+        ASSERT_NE(go, nullptr) << name << " is not on screen";
+        go->GetComponent<engine::Button>()->Click();
+    }
+};
+
+TEST_F(MenuWalkTest, FromTheLogoThroughAnArenaAndASurvivalBackToTheMenu) {
+    Start();
+    ASSERT_TRUE(StepUntilScene("Menu"));
+    world->Step();
+    EXPECT_EQ(Profile::GetInt("money"), 1000);
+
+    // No match finished yet: Play goes by the tutorial, which is not in the game yet, to the modes.
+    std::vector<std::string> lines;
+    engine::Log::SetObserver([&lines](std::string_view line) { lines.emplace_back(line); });
+    Tap("Play Button");
+    engine::Log::SetObserver(nullptr);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Tutorial"); }),
+              lines.end());
+    ASSERT_TRUE(MainMenu::Instance->modePopup->isOpen());
+    Tap("Arena Button");
+    ASSERT_TRUE(StepUntilScene("_Scene1"));
+
+    const auto ended = [] {
+        const ui::CommonInterface* hud = ui::CommonInterface::Instance;
+        return hud && hud->endRoot && hud->endRoot->isOpen();
+    };
+    ASSERT_TRUE(StepUntil(ended, 1200.0)) << "the Arena never ended";
+    const int reward = ui::CommonInterface::Instance->reward;
+    const std::string score = ui::CommonInterface::Instance->endScore->text;
+    Tap("Home");
+    ASSERT_TRUE(StepUntilScene("Menu"));
+    world->Step();
+
+    EXPECT_EQ(Profile::GetInt("play"), 1);
+    EXPECT_EQ(Profile::GetInt("ads"), 1);               // one Arena end of three before an interstitial
+    EXPECT_GE(Profile::GetInt("money"), 1000 + reward); // a finished video may have tripled it
+    EXPECT_EQ(std::to_string(Profile::GetInt("highscore")), score);
+    MainMenu& menu = *MainMenu::Instance;
+    EXPECT_EQ(menu.money->target, float(Profile::GetInt("money")));
+    EXPECT_EQ(menu.timeLabel->text, match::ToolKit::GetTime(Profile::GetInt("best_time")));
+
+    // A match was played: Play opens the modes straight away; Survival is left from the pause window.
+    Tap("Play Button");
+    ASSERT_TRUE(menu.modePopup->isOpen());
+    Tap("Survival Button");
+    ASSERT_TRUE(StepUntilScene("_Scene2"));
+    world->Step();
+    ui::CommonInterface::Instance->StartPause();
+    Tap("Quit");
+    ASSERT_TRUE(StepUntilScene("Menu"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(Profile::GetInt("play"), 1); // a match left unfinished counts nothing
+}
+
+} // namespace
+} // namespace frontend
