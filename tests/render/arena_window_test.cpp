@@ -137,7 +137,7 @@ TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
     // name; the game's own memory is leak-checked by the headless runs.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 ARENA_PROFILE_DIR=" + profile.string() +
                                 " DISPLAY=" + x.display() + " LIBGL_ALWAYS_SOFTWARE=1 " + ARENA_BINARY +
-                                " --mode arena --exit-after 3 --screenshot " + shot.string() + " 2>&1";
+                                " --mode arena --verbose --exit-after 3 --screenshot " + shot.string() + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
