@@ -82,12 +82,12 @@ void BuildStage(engine::World& w, MainMenu& menu) {
     auto& floor = backdrop.AddComponent<engine::MeshRenderer>();
     floor.mesh = engine::PrimitiveKind::Plane;
     floor.materials = {&engine::Materials::Get("backdrop")};
-    // The hero stands left of centre so the records and buttons have the right half.
+    // The camera looks past the hero on its left, so the records and buttons have the right half.
     GameObject& root = w.CreateObject("Character Root");
     root.transform().localPosition = Vec3(0.0f, 0.0f, 0.0f);
     root.transform().localRotation = engine::Yaw(200.0f);
     menu.characterRoot = &root.transform();
-    menu.t1 = &Viewpoint(w, "Menu View", Vec3(-1.6f, 1.9f, -5.2f), Vec3(-1.6f, 1.1f, 0.0f));
+    menu.t1 = &Viewpoint(w, "Menu View", Vec3(1.7f, 1.7f, -6.8f), Vec3(1.7f, 1.0f, 0.0f));
     menu.t2 = &Viewpoint(w, "Shop View", Vec3(0.0f, 2.4f, -7.0f), Vec3(0.0f, 1.2f, 0.0f));
 
     GameObject& cameraObject = w.CreateObject("Main Camera");
