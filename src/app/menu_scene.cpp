@@ -1,8 +1,10 @@
 #include "app/menu_scene.h"
 
 #include "frontend/game_mode.h"
+#include "frontend/hero_selector.h"
 #include "frontend/main_menu.h"
 #include "frontend/model_data.h"
+#include "frontend/model_hud.h"
 #include "frontend/quality_options.h"
 #include "frontend/startup.h"
 #include "platform/audio/audio_clips.h"
@@ -11,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/graphics/material.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/text/localization.h"
 #include "platform/ui/button.h"
@@ -25,6 +28,7 @@
 #include "ui/ui_builder.h"
 
 #include <string>
+#include <tuple>
 
 namespace game {
 namespace {
@@ -41,6 +45,8 @@ const std::vector<frontend::ModelData>& Roster() {
     static const std::vector<frontend::ModelData> roster = frontend::LoadRoster(frontend::DefaultRosterPath());
     return roster;
 }
+
+const Vec3 kShopRow{0.0f, 0.0f, 30.0f};
 
 GameObject& BuildCanvas(engine::World& w, const char* name) {
     GameObject& root = w.CreateObject(name);
@@ -88,7 +94,14 @@ void BuildStage(engine::World& w, MainMenu& menu) {
     root.transform().localRotation = engine::Yaw(200.0f);
     menu.characterRoot = &root.transform();
     menu.t1 = &Viewpoint(w, "Menu View", Vec3(1.7f, 1.7f, -6.8f), Vec3(1.7f, 1.0f, 0.0f));
-    menu.t2 = &Viewpoint(w, "Shop View", Vec3(0.0f, 2.4f, -7.0f), Vec3(0.0f, 1.2f, 0.0f));
+    // The shop's row of heroes stands behind the stage, out of the menu camera's view.
+    GameObject& row = w.CreateObject("Shop Heroes");
+    row.transform().localPosition = kShopRow;
+    auto& selector = row.AddComponent<frontend::HeroSelector>();
+    selector.onCenter = OnMenu(&MainMenu::OnSelect);
+    menu.selector = &selector;
+    menu.selectorRoot = &row.transform();
+    menu.t2 = &Viewpoint(w, "Shop View", kShopRow + Vec3(0.0f, 1.8f, -6.0f), kShopRow + Vec3(0.0f, 1.3f, 0.0f));
 
     GameObject& cameraObject = w.CreateObject("Main Camera");
     cameraObject.AddComponent<engine::Camera>().fieldOfView = 40.0f;
@@ -163,8 +176,8 @@ engine::Popup& BuildMenuPopup(engine::World& w, engine::Transform& top, MainMenu
     return popup;
 }
 
-engine::Popup& BuildShopPopup(engine::World& w, engine::Transform& top, MainMenu& menu) {
-    engine::Popup& popup = MakePopup(w, top, "Shop Popup", {1100, 820}, "Menu_Skills");
+engine::Popup& BuildSkillsPopup(engine::World& w, engine::Transform& top, MainMenu& menu) {
+    engine::Popup& popup = MakePopup(w, top, "Skills Popup", {1100, 760}, "Menu_Skills");
     engine::Transform& panel = *popup.transform().GetChild(0);
     for (int n = 0; n < frontend::kSkillCount; ++n) {
         const std::string term = "Skill" + std::to_string(n + 1) + "_Name";
@@ -179,16 +192,43 @@ engine::Popup& BuildShopPopup(engine::World& w, engine::Transform& top, MainMenu
             .row = &row,
         };
     }
-    engine::Button& skills =
-        MakeButton(w, panel, "Skills Button", {.anchor = {0.5f, 0}, .position = {-200, 80}, .size = {300, 100}},
-                   kButton, "Menu_Skills", 42, OnMenu(&MainMenu::Open_Skill));
+    MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 60}, .size = {260, 90}}, kSlot, "Menu_Close",
+               40, [&popup] { popup.Close(); });
+    return popup;
+}
+
+// The shop's own controls lie around the heroes, whose cards sit on the hud root under them.
+engine::Popup& BuildShopPopup(engine::World& w, engine::Transform& top, MainMenu& menu, engine::Popup& skills) {
+    GameObject& root = Fill(w, top, "Shop Popup");
+    engine::Transform& t = root.transform();
+    auto& popup = root.AddComponent<engine::Popup>();
+    MakeButton(w, t, "Back Button", {.anchor = {0, 0}, .pivot = {0, 0}, .position = {40, 40}, .size = {260, 110}},
+               kSlot, "Menu_Back", 44, OnMenu(&MainMenu::Menu));
+    engine::Button& open = MakeButton(w, t, "Skills Button",
+                                      {.anchor = {1, 0}, .pivot = {1, 0}, .position = {-40, 40}, .size = {300, 110}},
+                                      kButton, "Menu_Skills", 44, [&skills] {
+                                          OnMenu (&MainMenu::Open_Skill)();
+                                          skills.Open();
+                                      });
     GameObject& badge =
-        Node(w, skills.transform(), "Skill Badge", {.anchor = {1, 1}, .position = {-10, -10}, .size = {56, 56}});
+        Node(w, open.transform(), "Skill Badge", {.anchor = {1, 1}, .position = {-10, -10}, .size = {56, 56}});
     Paint(badge, kRageFull, "circle");
     menu.skillMessageLabel = &Label(badge, "0", 32);
     menu.skillActiveMessage = &badge;
-    MakeButton(w, panel, "Back Button", {.anchor = {0.5f, 0}, .position = {200, 80}, .size = {300, 100}}, kSlot,
-               "Menu_Back", 42, OnMenu(&MainMenu::Menu));
+    for (const auto& [name, x, step] : {std::tuple{"Previous Hero", 60.0f, -1}, std::tuple{"Next Hero", -60.0f, 1}}) {
+        const bool left = step < 0;
+        MakeButton(w, t, name,
+                   {.anchor = {left ? 0.0f : 1.0f, 0.5f},
+                    .pivot = {left ? 0.0f : 1.0f, 0.5f},
+                    .position = {x, 0},
+                    .size = {110, 160}},
+                   kPanel, nullptr, 0, [step] {
+                       if (MainMenu::Instance && MainMenu::Instance->selector) {
+                           MainMenu::Instance->selector->Select(MainMenu::Instance->selector->index() + step);
+                       }
+                   });
+    }
+    root.SetActive(false);
     return popup;
 }
 
@@ -246,19 +286,77 @@ void BuildMenu(engine::World& w) {
     GameObject& menuObject = w.CreateObject("MainMenu");
     auto& menu = menuObject.AddComponent<MainMenu>();
     menu.data = Roster();
+    menu.hudPrefab = *engine::Resources::Load("Model Hud");
     BuildStage(w, menu);
 
     GameObject& canvas = BuildCanvas(w, "Menu Canvas");
     engine::Transform& top = canvas.transform();
     menu.cs = canvas.GetComponent<engine::CanvasScaler>();
     menu.menuPopup = &BuildMenuPopup(w, top, menu);
-    menu.shopPopup = &BuildShopPopup(w, top, menu);
+    GameObject& cards = Fill(w, top, "Hud Root");
+    menu.hudRoot = &cards.transform();
+    menu.shopPopup = &BuildShopPopup(w, top, menu, BuildSkillsPopup(w, top, menu));
     menu.modePopup = &BuildModePopup(w, top);
     menu.newSkillPopup = &BuildNewSkillPopup(w, top, menu);
     menu.inputError = &BuildInputError(w, top);
     auto& buy = menuObject.AddComponent<engine::AudioSource>();
     buy.clip = engine::AudioClips::Get("level_up");
     menu.buyAudio = &buy;
+}
+
+// A hero's card: its name and skill, and one of Select, Buy or the task that unlocks it.
+GameObject& BuildCard(engine::World& w) {
+    GameObject& go = w.CreateObject("Model Hud");
+    auto& rect = go.AddComponent<engine::RectTransform>();
+    rect.sizeDelta = Vec2(380, 260);
+    auto& hud = go.AddComponent<frontend::ModelHud>();
+    GameObject& root = Fill(w, go.transform(), "Card");
+    engine::Transform& t = root.transform();
+    hud.root = &root;
+
+    GameObject& name = Node(w, t, "Name", {.position = {0, 90}, .size = {380, 60}});
+    hud.nameT = &name.transform();
+    hud.nameLabel = &Label(name, "", 40, kWhite);
+    GameObject& border = Node(w, t, "Skill Border", {.position = {-160, 90}, .size = {64, 64}});
+    Paint(border, kPanel, "circle");
+    hud.skillBorder = &border;
+    const Vec4 skillColours[] = {kRage, kEnergy, kRageFull, kRoll, kGold};
+    for (size_t n = 0; n < hud.skills.size(); ++n) {
+        GameObject& icon = Node(w, border.transform(), "Skill Icon", {.size = {44, 44}});
+        Paint(icon, skillColours[n], "star");
+        icon.SetActive(false);
+        hud.skills[n] = &icon;
+    }
+
+    hud.select = &MakeButton(w, t, "Select", {.position = {0, 10}, .size = {260, 90}}, kButton, "Shop_Select", 40,
+                             [&hud] { hud.Select(); });
+    hud.on = &Node(w, hud.select->transform(), "On", {.anchor = {0, 0.5f}, .position = {30, 0}, .size = {40, 40}});
+    Paint(*hud.on, kGold, "star");
+    hud.off = &Node(w, hud.select->transform(), "Off", {.anchor = {0, 0.5f}, .position = {30, 0}, .size = {34, 34}});
+    Paint(*hud.off, kSlot, "circle");
+
+    hud.buy = &MakeButton(w, t, "Buy", {.position = {0, 10}, .size = {260, 90}}, kVideoButton, nullptr, 0,
+                          [&hud] { hud.Buy(); });
+    Paint(Node(w, hud.buy->transform(), "Coin", {.position = {-80, 0}, .size = {44, 44}}), kGold, "circle");
+    hud.priceLabel = &TextNode(w, hud.buy->transform(), "Price", {.position = {30, 0}, .size = {180, 80}}, "", 40);
+
+    GameObject& task = Node(w, t, "Task", {.position = {0, 0}, .size = {380, 110}});
+    Paint(task, kPanel, "rounded");
+    hud.content = &Label(Fill(w, task.transform(), "Content"), "", 26);
+    hud.task = &task;
+
+    GameObject& task2 = Node(w, t, "Task Total Kills", {.position = {0, 0}, .size = {380, 130}});
+    Paint(task2, kPanel, "rounded");
+    hud.content2 = &TextNode(w, task2.transform(), "Content", {.position = {0, 30}, .size = {360, 60}}, "", 24);
+    hud.bar2 = &MakeBar(w, task2.transform(), "Progress Bar", {.position = {0, -30}, .size = {300, 26}}, kEnergy);
+    hud.progress2 = &TextNode(w, task2.transform(), "Progress", {.position = {0, -30}, .size = {300, 30}}, "", 22);
+    hud.task2 = &task2;
+
+    GameObject& task3 = Node(w, t, "Task Share", {.position = {0, 0}, .size = {380, 110}});
+    MakeButton(w, task3.transform(), "Share", {.size = {320, 90}}, kRoll, "Shop_Share", 32,
+               [&hud] { hud.ShareSuccess(); });
+    hud.task3 = &task3;
+    return go;
 }
 
 void BuildLogo(engine::World& w) {
@@ -276,6 +374,7 @@ void BuildLogo(engine::World& w) {
 } // namespace
 
 void RegisterMenuScenes() {
+    engine::Resources::Register("Model Hud", BuildCard);
     engine::SceneManager::Register("Logo", BuildLogo);
     engine::SceneManager::Register("Menu", BuildMenu);
 }

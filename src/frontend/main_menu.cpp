@@ -143,29 +143,18 @@ void MainMenu::Menu() {
     if (cam && t1) {
         cam->transform().SetPositionAndRotation(t1->position(), t1->rotation());
     }
+    if (selectorRoot) {
+        selectorRoot->gameObject().SetActive(false);
+    }
+    if (hudRoot) {
+        hudRoot->gameObject().SetActive(false);
+    }
     if (shopPopup) {
         shopPopup->Close();
     }
     if (menuPopup) {
         menuPopup->Open();
     }
-}
-
-void MainMenu::Shop() {
-    Profile::SetInt("message", 0);
-    if (activeMessage) {
-        activeMessage->SetActive(false);
-    }
-    if (menuPopup) {
-        menuPopup->Close();
-    }
-    if (cam && t2) {
-        cam->transform().SetPositionAndRotation(t2->position(), t2->rotation());
-    }
-    if (shopPopup) {
-        shopPopup->Open();
-    }
-    UpdateSkillsDisplay();
 }
 
 void MainMenu::InitCharacter() {

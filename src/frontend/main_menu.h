@@ -5,6 +5,8 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/routine.h"
+#include "platform/scene/template.h"
 
 #include <array>
 #include <string>
@@ -28,6 +30,9 @@ class NumberEffect;
 
 namespace frontend {
 
+class HeroSelector;
+class ModelHud;
+
 /// One row of the skills screen.
 struct SkillItem {
     engine::Text* level = nullptr;
@@ -46,6 +51,10 @@ public:
     engine::Transform* t1 = nullptr; ///< camera viewpoint of the menu
     engine::Transform* t2 = nullptr; ///< camera viewpoint of the shop
     engine::Transform* characterRoot = nullptr;
+    engine::Template hudPrefab;           ///< a hero card
+    engine::Transform* hudRoot = nullptr; ///< parent of the cards
+    HeroSelector* selector = nullptr;     ///< on `selectorRoot`, the parent of the shop's models
+    engine::Transform* selectorRoot = nullptr;
     std::string anim = "menu";
     std::string animFemale = "menu_female";
     engine::Popup* loadingPopup = nullptr;
@@ -82,11 +91,21 @@ public:
 
     engine::Camera* cam = nullptr;
     engine::Ref<engine::GameObject> avatar;
+    std::vector<ModelHud*> hudList; ///< the cards, in roster order
+    ModelHud* lastSelected = nullptr;
+    bool selectorInitialized = false;
+    bool slide = true;
 
     // ---- Menu ----
     void Menu();
-    /// The shop: clears the badge of heroes won in matches and shows the skills.
+    /// The shop: clears the badge of heroes won in matches; behind a fade, builds the heroes and their cards
+    /// the first time.
     void Shop();
+    /// Every card re-colours its price for the balance.
+    void UpdatePrice();
+    /// The selector has centred a hero: it runs on the spot, the others stand.
+    void OnSelect();
+    void Slide(bool on);
     void InitCharacter();
     void ValidateText();
     void OpenLeaderboard();
@@ -115,6 +134,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    engine::Routine ShopRoutine();
+    /// One hero of the roster built into the shop with its card.
+    void BuildShopHero(size_t index);
     /// The hero and its tasks for the coming match, then the mode popup.
     void OpenModes();
     void LoadScene(const char* scene);

@@ -169,6 +169,10 @@ TEST_F(MenuFixture, RecordsBadgeAndSelectionComeFromTheProfile) {
     // Opening the shop clears the badge for good.
     Find("Shop Button")->GetComponent<engine::Button>()->Click();
     EXPECT_EQ(Profile::GetInt("message"), 0);
+    EXPECT_FALSE(Visible("Shop Badge"));
+    for (int frame = 0; frame < 600 && !menu.shopPopup->isOpen(); ++frame) {
+        world->Step();
+    }
     EXPECT_FALSE(menu.menuPopup->isOpen());
     EXPECT_TRUE(menu.shopPopup->isOpen());
 }
@@ -199,7 +203,7 @@ TEST_F(MenuFixture, NewSkillBadgeAndPopupUntilTheSkillsAreSeen) {
     MainMenu& menu = LoadMenu();
     EXPECT_EQ(ToolKit::skill2Level, 1);
     menu.Shop();
-    EXPECT_TRUE(Visible("Skill Badge"));
+    EXPECT_TRUE(menu.skillActiveMessage->activeSelf());
     EXPECT_EQ(menu.skillMessageLabel->text, "1");
     EXPECT_TRUE(menu.newSkillPopup->isOpen());
     EXPECT_EQ(menu.newSkillName->text, engine::Localization::Get("Skill2_Name"));
@@ -208,7 +212,7 @@ TEST_F(MenuFixture, NewSkillBadgeAndPopupUntilTheSkillsAreSeen) {
     EXPECT_EQ(menu.skills[0].level->text, engine::Localization::Format("Skill_Level", 1));
     EXPECT_EQ(menu.skills[0].desc->text, engine::Localization::Format("Skill1_Desc", 10));
     menu.Open_Skill();
-    EXPECT_FALSE(Visible("Skill Badge"));
+    EXPECT_FALSE(menu.skillActiveMessage->activeSelf());
     EXPECT_EQ(Profile::GetInt("skill2"), 1);
     menu.newSkillPopup->Close();
 
@@ -219,7 +223,7 @@ TEST_F(MenuFixture, NewSkillBadgeAndPopupUntilTheSkillsAreSeen) {
     MainMenu& again = LoadMenu();
     EXPECT_EQ(ToolKit::skill2Level, 2);
     again.Shop();
-    EXPECT_TRUE(Visible("Skill Badge"));
+    EXPECT_TRUE(again.skillActiveMessage->activeSelf());
     EXPECT_FALSE(again.newSkillPopup->isOpen());
     EXPECT_EQ(again.skills[1].desc->text, engine::Localization::Format("Skill2_Desc", 20));
 }
