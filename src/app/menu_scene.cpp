@@ -101,7 +101,7 @@ void BuildStage(engine::World& w, MainMenu& menu) {
     selector.onCenter = OnMenu(&MainMenu::OnSelect);
     menu.selector = &selector;
     menu.selectorRoot = &row.transform();
-    menu.t2 = &Viewpoint(w, "Shop View", kShopRow + Vec3(0.0f, 1.8f, -6.0f), kShopRow + Vec3(0.0f, 1.3f, 0.0f));
+    menu.t2 = &Viewpoint(w, "Shop View", kShopRow + Vec3(0.0f, 2.0f, -8.5f), kShopRow + Vec3(0.0f, 1.2f, 0.0f));
 
     GameObject& cameraObject = w.CreateObject("Main Camera");
     cameraObject.AddComponent<engine::Camera>().fieldOfView = 40.0f;
@@ -217,16 +217,18 @@ engine::Popup& BuildShopPopup(engine::World& w, engine::Transform& top, MainMenu
     menu.skillActiveMessage = &badge;
     for (const auto& [name, x, step] : {std::tuple{"Previous Hero", 60.0f, -1}, std::tuple{"Next Hero", -60.0f, 1}}) {
         const bool left = step < 0;
-        MakeButton(w, t, name,
-                   {.anchor = {left ? 0.0f : 1.0f, 0.5f},
-                    .pivot = {left ? 0.0f : 1.0f, 0.5f},
-                    .position = {x, 0},
-                    .size = {110, 160}},
-                   kPanel, nullptr, 0, [step] {
-                       if (MainMenu::Instance && MainMenu::Instance->selector) {
-                           MainMenu::Instance->selector->Select(MainMenu::Instance->selector->index() + step);
-                       }
-                   });
+        engine::Button& arrow =
+            MakeButton(w, t, name,
+                       {.anchor = {left ? 0.0f : 1.0f, 0.5f},
+                        .pivot = {left ? 0.0f : 1.0f, 0.5f},
+                        .position = {x, 0},
+                        .size = {110, 160}},
+                       kPanel, nullptr, 0, [step] {
+                           if (MainMenu::Instance && MainMenu::Instance->selector) {
+                               MainMenu::Instance->selector->Select(MainMenu::Instance->selector->index() + step);
+                           }
+                       });
+        Label(Fill(w, arrow.transform(), "Label"), left ? "<" : ">", 72, kGold);
     }
     root.SetActive(false);
     return popup;

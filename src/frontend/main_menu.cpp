@@ -90,6 +90,10 @@ void MainMenu::OnDestroy() {
 }
 
 void MainMenu::Start() {
+    // Cameras register as they are enabled, after every Awake of the scene.
+    if (!cam) {
+        cam = engine::Camera::main(gameObject().world());
+    }
     engine::RatingPrompt::Offer(RateTexts());
     if (leaderboardButton) {
         leaderboardButton->SetActive(false);
