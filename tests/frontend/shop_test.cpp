@@ -7,6 +7,7 @@
 #include "platform/ui/bar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/popup.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/number_effect.h"
 
@@ -88,6 +89,15 @@ TEST_F(ShopFixture, FirstOpeningBuildsOneHeroAFrameAndTheSecondBuildsNothing) {
     EXPECT_EQ(menu.selector->items.size(), 21u);
     EXPECT_EQ(menu.lastSelected, menu.hudList[0]);
     EXPECT_FALSE(Visible("TransitionCanvas"));
+
+    // Cards follow their models on screen: the centred hero's card is in the middle, one far down the row
+    // is off screen and hidden.
+    world->Step();
+    const ModelHud& centred = *menu.hudList[0];
+    ASSERT_TRUE(centred.root->activeSelf());
+    EXPECT_NEAR(centred.GetComponent<engine::RectTransform>()->anchoredPosition.x, 0.0f, 1.0f);
+    EXPECT_GT(centred.GetComponent<engine::RectTransform>()->anchoredPosition.y, 0.0f);
+    EXPECT_FALSE(menu.hudList[20]->root->activeSelf());
 
     menu.Menu();
     EXPECT_FALSE(Visible("Shop Heroes"));
