@@ -9,6 +9,11 @@
 #include <cmath>
 
 namespace frontend {
+namespace {
+
+constexpr float kPushed = 0.5f;
+
+} // namespace
 
 engine::GameObject* HeroSelector::selected() const {
     return m_index >= 0 && size_t(m_index) < items.size() ? items[size_t(m_index)].Get() : nullptr;
@@ -41,12 +46,13 @@ void HeroSelector::Initialise(int start) {
 
 void HeroSelector::Update() {
     using engine::Input;
-    using engine::Key;
-    if (Input::GetKeyDown(Key::RightArrow)) {
-        Next();
-    } else if (Input::GetKeyDown(Key::LeftArrow)) {
-        Previous();
+    // One step per push of the arrows, the d-pad or the stick; holding does not scroll on.
+    const float h = Input::GetAxis("Horizontal");
+    const int direction = h > kPushed ? 1 : h < -kPushed ? -1 : 0;
+    if (direction != 0 && direction != m_held) {
+        Select(m_index + direction);
     }
+    m_held = direction;
     if (Input::GetMouseButtonDown(engine::MouseButton::Left)) {
         m_dragging = dragEnabled;
         m_dragFrom = Input::mousePosition().x;

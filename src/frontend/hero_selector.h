@@ -13,7 +13,7 @@ class GameObject;
 namespace frontend {
 
 /// The shop's row of heroes: one item is centred in front of the camera; a drag across the screen, the
-/// arrow keys step to the next or previous one. Sits on the models' parent and
+/// arrow keys, the gamepad's d-pad or its stick step to the next or previous one. Sits on the models' parent and
 /// slides it so the selected item is at its origin.
 class HeroSelector : public engine::Component {
 public:
@@ -38,6 +38,7 @@ protected:
 
 private:
     int m_index = 0;
+    int m_held = 0; ///< the direction pushed last frame
     bool m_dragging = false;
     float m_dragFrom = 0.0f;
 };

@@ -3,6 +3,8 @@
 #include "frontend/hero_selector.h"
 #include "frontend/model_hud.h"
 #include "platform/anim/animator.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
 #include "platform/text/localization.h"
 #include "platform/ui/bar.h"
 #include "platform/ui/button.h"
@@ -161,6 +163,18 @@ TEST_F(ShopFixture, SelectingStoresTheHeroAndTheMenuShowsIt) {
     menu.selector->Select(2);
     EXPECT_TRUE(second.animator->GetBool("Run"));
     EXPECT_FALSE(menu.hudList[0]->animator->GetBool("Run"));
+
+    // A push to the right steps one hero, however long it is held.
+    auto& pad = engine::InputSystem::Of(*world).AddDevice<engine::ScriptedInput>();
+    pad.SetAxis("Horizontal", 1.0f);
+    world->Step();
+    world->Step();
+    EXPECT_EQ(menu.selector->index(), 3);
+    pad.SetAxis("Horizontal", 0.0f);
+    world->Step();
+    pad.SetAxis("Horizontal", -1.0f);
+    world->Step();
+    EXPECT_EQ(menu.selector->index(), 2);
 
     menu.Menu();
     EXPECT_EQ(menu.avatar->name, "Model 2");
