@@ -1,10 +1,13 @@
-// The whole loop as a player walks it, headless: the logo, the menu, Play, a mode, its match, and back to
-// the menu from the end screen and from the pause window; the profile is checked on the way.
+// The whole loop as a player walks it, headless: the logo, the menu, Play, a mode, its match, back to the
+// menu from the end screen, a hero bought in the shop, and a match left from the pause window; the profile
+// is checked on the way.
 
 #include "menu_fixture.h"
 
 #include "bots/autopilot.h"
 #include "bots/revive_chooser.h"
+#include "frontend/hero_selector.h"
+#include "frontend/model_hud.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
@@ -55,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(MenuWalkTest, FromTheLogoThroughAnArenaAndASurvivalBackToTheMenu) {
+TEST_F(MenuWalkTest, FromTheLogoThroughAnArenaTheShopAndASurvivalBackToTheMenu) {
     Start();
     ASSERT_TRUE(StepUntilScene("Menu"));
     world->Step();
@@ -91,8 +94,23 @@ TEST_F(MenuWalkTest, FromTheLogoThroughAnArenaAndASurvivalBackToTheMenu) {
     EXPECT_EQ(menu.money->target, float(Profile::GetInt("money")));
     EXPECT_EQ(menu.timeLabel->text, match::ToolKit::GetTime(Profile::GetInt("best_time")));
 
-    // A match was played: Play opens the modes straight away; Survival is left from the pause window.
+    // The shop: the coins won buy the Scout (500), who becomes the chosen hero.
+    Tap("Shop Button");
+    ASSERT_TRUE(StepUntil([&menu] { return menu.shopPopup->isOpen(); }, 10.0));
+    const int32_t coins = Profile::GetInt("money");
+    Tap("Next Hero");
+    world->Step();
+    ASSERT_EQ(menu.selector->index(), 1);
+    menu.hudList[1]->buy->Click();
+    EXPECT_EQ(Profile::GetInt("money"), coins - 500);
+    EXPECT_EQ(Profile::GetInt("selected"), 1);
+    Tap("Back Button");
+
+    // A match was played: Play opens the modes straight away, with the Scout; Survival is left from the
+    // pause window.
     Tap("Play Button");
+    EXPECT_EQ(match::ToolKit::modelName, "Model 1");
+    EXPECT_EQ(match::ToolKit::skill4Level, 1);
     ASSERT_TRUE(menu.modePopup->isOpen());
     Tap("Survival Button");
     ASSERT_TRUE(StepUntilScene("_Scene2"));
