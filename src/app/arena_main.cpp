@@ -39,6 +39,7 @@
 #include "platform/render/touch_controls_drawer.h"
 #include "platform/render/ui_tree_drawer.h"
 #include "platform/render/window.h"
+#include "platform/services/share_service.h"
 #include "platform/ui/popup.h"
 #include "ui/common_interface.h"
 
@@ -276,6 +277,8 @@ int RunWindowed(const Options& options) {
     render.AddUiDrawer(DrawFade);
     SdlInput input(inputSystem, *window);
     InstallSound(world);
+    // A share from the shop lands on the desktop's clipboard, ready to paste.
+    ShareService::SetHandler([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     fighter::HeroRig::posing = true;
     Screen::SetSize(window->drawableWidth(), window->drawableHeight());
     PrepareStart(options);

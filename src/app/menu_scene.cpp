@@ -6,6 +6,7 @@
 #include "frontend/model_data.h"
 #include "frontend/model_hud.h"
 #include "frontend/quality_options.h"
+#include "frontend/share_controller.h"
 #include "frontend/startup.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
@@ -301,6 +302,7 @@ void BuildMenu(engine::World& w) {
     menu.modePopup = &BuildModePopup(w, top);
     menu.newSkillPopup = &BuildNewSkillPopup(w, top, menu);
     menu.inputError = &BuildInputError(w, top);
+    menu.loadingPopup = &MakePopup(w, top, "Loading Popup", {600, 260}, "Menu_Loading");
     auto& buy = menuObject.AddComponent<engine::AudioSource>();
     buy.clip = engine::AudioClips::Get("level_up");
     menu.buyAudio = &buy;
@@ -355,8 +357,9 @@ GameObject& BuildCard(engine::World& w) {
     hud.task2 = &task2;
 
     GameObject& task3 = Node(w, t, "Task Share", {.position = {0, 0}, .size = {380, 110}});
+    auto& share = go.AddComponent<frontend::ShareController>();
     MakeButton(w, task3.transform(), "Share", {.size = {320, 90}}, kRoll, "Shop_Share", 32,
-               [&hud] { hud.ShareSuccess(); });
+               [&share] { share.Open_Share(); });
     hud.task3 = &task3;
     return go;
 }

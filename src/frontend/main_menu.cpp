@@ -1,7 +1,6 @@
 #include "frontend/main_menu.h"
 
 #include "fighter/player_model.h"
-#include "frontend/hero_tasks.h"
 #include "frontend/profile.h"
 #include "match/tool_kit.h"
 #include "platform/anim/animator.h"
@@ -23,11 +22,9 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/text.h"
-#include "ui/common_interface.h"
 #include "ui/match_rewards.h"
 #include "ui/number_effect.h"
 
-#include <numeric>
 
 namespace frontend {
 namespace {

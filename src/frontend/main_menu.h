@@ -79,6 +79,7 @@ public:
     engine::Text* nicknamePlaceholder = nullptr;
     engine::Popup* inputError = nullptr;
     engine::AudioSource* buyAudio = nullptr;
+    std::string shareUrl = "https://arena-brawl.example/play"; ///< the link a share sends
     engine::Material* gray = nullptr;
     engine::Material* grayText = nullptr;
     std::array<SkillItem, kSkillCount> skills{};

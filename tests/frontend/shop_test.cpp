@@ -2,9 +2,11 @@
 
 #include "frontend/hero_selector.h"
 #include "frontend/model_hud.h"
+#include "frontend/share_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
+#include "platform/services/share_service.h"
 #include "platform/text/localization.h"
 #include "platform/ui/bar.h"
 #include "platform/ui/button.h"
@@ -180,13 +182,22 @@ TEST_F(ShopFixture, SelectingStoresTheHeroAndTheMenuShowsIt) {
     EXPECT_EQ(menu.avatar->name, "Model 2");
 }
 
-TEST_F(ShopFixture, ShareUnlocksTheHero) {
+TEST_F(ShopFixture, SharingUnlocksTheHeroAfterTheLoadingPopup) {
     LoadMenu();
     MainMenu& menu = OpenShop();
     ModelHud& thief = *menu.hudList[4]; // unlocked by sharing
     ASSERT_TRUE(thief.task3->activeSelf());
     const int32_t money = Profile::GetInt("money");
-    thief.ShareSuccess();
+    const size_t shares = engine::ShareService::shared().size();
+    thief.GetComponent<ShareController>()->Open_Share();
+    EXPECT_TRUE(menu.loadingPopup->isOpen());
+    EXPECT_FALSE(menu.data[4].unlocked);
+    for (int frame = 0; frame < 120 && menu.loadingPopup->isOpen(); ++frame) {
+        world->Step();
+    }
+    EXPECT_FALSE(menu.loadingPopup->isOpen());
+    ASSERT_EQ(engine::ShareService::shared().size(), shares + 1);
+    EXPECT_NE(engine::ShareService::shared().back().find(menu.shareUrl), std::string::npos);
     EXPECT_TRUE(menu.data[4].unlocked);
     EXPECT_EQ(Profile::GetList()[4], 1);
     EXPECT_EQ(Profile::GetInt("money"), money);
