@@ -25,7 +25,6 @@
 #include "ui/match_rewards.h"
 #include "ui/number_effect.h"
 
-
 namespace frontend {
 namespace {
 
