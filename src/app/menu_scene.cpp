@@ -8,6 +8,7 @@
 #include "frontend/quality_options.h"
 #include "frontend/share_controller.h"
 #include "frontend/startup.h"
+#include "frontend/ui_logo.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
@@ -370,7 +371,9 @@ void BuildLogo(engine::World& w) {
     GameObject& canvas = BuildCanvas(w, "Logo Canvas");
     GameObject& logo = Fill(w, canvas.transform(), "Logo");
     Paint(logo, Vec4(0.12f, 0.16f, 0.24f, 1.0f), "rect");
-    TextNode(w, logo.transform(), "Title", {.size = {1400, 200}}, engine::Localization::Get("Logo_Title"), 120, kGold);
+    auto& entrance = logo.AddComponent<frontend::UILogo>();
+    entrance.title = &TextNode(w, logo.transform(), "Title", {.size = {1400, 200}},
+                               engine::Localization::Get("Logo_Title"), 120, kGold);
     GameObject& app = w.CreateObject("Startup");
     app.AddComponent<frontend::QualityOptions>();
     app.AddComponent<frontend::Startup>();
