@@ -6,8 +6,12 @@
 
 #include "bots/autopilot.h"
 #include "bots/revive_chooser.h"
+#include "fighter/character_animator.h"
+#include "fighter/character_motor.h"
 #include "frontend/hero_selector.h"
 #include "frontend/model_hud.h"
+#include "match/game_manager.h"
+#include "match/player_info.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
@@ -114,7 +118,12 @@ TEST_F(MenuWalkTest, FromTheLogoThroughAnArenaTheShopAndASurvivalBackToTheMenu) 
     ASSERT_TRUE(menu.modePopup->isOpen());
     Tap("Survival Button");
     ASSERT_TRUE(StepUntilScene("_Scene2"));
-    world->Step();
+    world->Step(); // the match manager builds the roster
+    world->Step(); // the fighters start
+    // The Scout's run skill reaches the fighter: 10% above the base speed of 4.
+    const match::PlayerInfo* you = match::GameManager::Instance->playerInfo;
+    ASSERT_TRUE(you && you->character);
+    EXPECT_FLOAT_EQ(you->character->motor->speed, 4.0f * 1.1f);
     ui::CommonInterface::Instance->StartPause();
     Tap("Quit");
     ASSERT_TRUE(StepUntilScene("Menu"));
