@@ -1,6 +1,8 @@
-// The game in a window: an Arena or Survival match with its HUD, sound and the player's controls. Without a
-// display it plays a short Arena match headless and prints the leaderboard as it goes. With --script it plays
-// a UI script (docs/ui_script.md) in the window or headless.
+// The game in a window: the logo, the menu and the matches it starts, with sound and the player's controls;
+// `--mode` goes straight into an Arena or Survival match. Without a display it plays a short match headless,
+// the local fighter on the autopilot, and prints the leaderboard as it goes; `--headless` with no `--mode` runs
+// the logo and the menu headless. With --script it plays a UI script (docs/ui_script.md) in the window or
+// headless.
 
 #include "app/arena_options.h"
 #include "app/game_setup.h"
@@ -9,6 +11,7 @@
 #include "bots/revive_chooser.h"
 #include "fighter/hero_models.h"
 #include "fighter/hero_rig.h"
+#include "frontend/quality_options.h"
 #include "match/game_manager.h"
 #include "match/player_info.h"
 #include "platform/camera/quality_settings.h"
@@ -21,13 +24,14 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/store/profile.h"
 #include "platform/ui/popup.h"
-#include "ui/common_interface.h"
 #include "platform/ui/ui_script_runner.h"
+#include "ui/common_interface.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -45,6 +49,7 @@
 #include "platform/render/touch_controls_drawer.h"
 #include "platform/render/ui_tree_drawer.h"
 #include "platform/render/window.h"
+#include "platform/services/share_service.h"
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
@@ -63,20 +68,37 @@ bool RegisterGame() {
     return setup.ok;
 }
 
-// Everything a match needs before its scene loads, in the order the game's own start does it.
-bool PrepareMatch(const Options& options) {
-    if (options.quality >= 0) {
-        engine::QualitySettings::SetQualityLevel(options.quality);
-    }
+// Diagnostic lines go to the log file in the profile's directory (or the one ARENA_LOG_FILE names); the
+// terminal shows them only when asked.
+void ConfigureLog(const Options& options) {
     if (!options.profile.empty()) {
         engine::Profile::SetDirectory(options.profile);
     }
-    game::WriteProfileDefaults();
-    return true;
+    engine::Log::SetQuiet(!options.verbose);
+    const char* named = std::getenv("ARENA_LOG_FILE");
+    if (!named || !*named) {
+        std::error_code ignored; // an unwritable directory is reported when the file cannot be opened
+        std::filesystem::create_directories(engine::Profile::Directory(), ignored);
+        engine::Log::SetFile(engine::Profile::Directory() + "/arena.log");
+    }
 }
 
-bool LoadMatchScene(const std::string& mode) {
-    const char* scene = mode == "survival" ? "_Scene2" : "_Scene1";
+// Everything the first scene needs before it loads. The menu writes the profile defaults itself; a match
+// started straight from the command line has no menu before it.
+void PrepareStart(const Options& options) {
+    if (options.mode.empty()) {
+        frontend::QualityOptions::forcedLevel = options.quality;
+        return;
+    }
+    if (options.quality >= 0) {
+        engine::QualitySettings::SetQualityLevel(options.quality);
+    }
+    game::WriteProfileDefaults();
+}
+
+// The application starts with its logo and then the menu; `--mode` goes straight into a match.
+bool LoadFirstScene(const Options& options) {
+    const char* scene = options.mode.empty() ? "Logo" : options.mode == "survival" ? "_Scene2" : "_Scene1";
     if (!engine::SceneManager::LoadScene(scene)) {
         std::fprintf(stderr, "arena: the scene %s is not registered\n", scene);
         return false;
@@ -154,8 +176,8 @@ int RunHeadlessScript(const Options& options) {
     }
     engine::World world;
     game::InstallSystems(world);
-    PrepareMatch(options);
-    if (!LoadMatchScene(options.mode)) {
+    PrepareStart(options);
+    if (!LoadFirstScene(options)) {
         return 1;
     }
     engine::UiScriptRunner runner(world, std::move(*steps));
@@ -166,18 +188,53 @@ int RunHeadlessScript(const Options& options) {
     return exitCode;
 }
 
-constexpr double kHeadlessSeconds = 60.0; ///< game seconds of the headless Arena
-constexpr double kBoardEvery = 5.0;       ///< game seconds between leaderboard prints
+constexpr double kHeadlessSeconds = 60.0;   ///< game seconds of the headless match
+constexpr double kBoardEvery = 5.0;         ///< game seconds between leaderboard prints
+constexpr double kHeadlessAppSeconds = 5.0; ///< game seconds of a headless start without a mode
 
-int RunHeadless(const Options& options, const char* why) {
-    if (!options.screenshot.empty()) {
-        // Nothing is drawn headless, so the asked-for file could never be written.
-        std::fprintf(stderr, "arena: %s; no screenshot can be taken, so %s is not written\n", why,
-                     options.screenshot.c_str());
+// Nothing is drawn headless, so an asked-for screenshot could never be written.
+bool RefuseHeadlessScreenshot(const Options& options, const char* why) {
+    if (options.screenshot.empty()) {
+        return false;
+    }
+    std::fprintf(stderr, "arena: %s; no screenshot can be taken, so %s is not written\n", why,
+                 options.screenshot.c_str());
+    return true;
+}
+
+// The application headless: the logo and the menu run as in the window, with nobody at the controls.
+int RunHeadlessApp(const Options& options, const char* why) {
+    if (RefuseHeadlessScreenshot(options, why)) {
         return 1;
     }
-    std::printf("arena: %s; running the Arena headless for %.0f seconds of game time, you on the autopilot\n", why,
-                kHeadlessSeconds);
+    const double seconds = options.exitAfter >= 0.0 ? options.exitAfter : kHeadlessAppSeconds;
+    std::printf("arena: %s; starting the game headless for %.0f seconds of game time\n", why, seconds);
+    if (!RegisterGame()) {
+        return 1;
+    }
+    engine::World world;
+    game::InstallSystems(world);
+    PrepareStart(options);
+    if (!LoadFirstScene(options)) {
+        return 1;
+    }
+    while (world.time() < seconds) {
+        world.Step();
+    }
+    std::printf("arena: in the scene %s\n", engine::SceneManager::ActiveScene().c_str());
+    return 0;
+}
+
+// A match headless, the local fighter on the autopilot (the Arena when no mode was asked for).
+int RunHeadless(Options options, const char* why) {
+    if (RefuseHeadlessScreenshot(options, why)) {
+        return 1;
+    }
+    if (options.mode.empty()) {
+        options.mode = "arena";
+    }
+    std::printf("arena: %s; running the %s match headless for %.0f seconds of game time, you on the autopilot\n", why,
+                options.mode == "survival" ? "Survival" : "Arena", kHeadlessSeconds);
     if (!RegisterGame()) {
         return 1;
     }
@@ -186,8 +243,8 @@ int RunHeadless(const Options& options, const char* why) {
     // Nobody holds the controls here, so the autopilot plays the local fighter, revive choice included.
     world.AddSystem<bots::AutopilotDriver>(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
     world.AddSystem<bots::ReviveChooser>();
-    PrepareMatch(options);
-    if (!LoadMatchScene("arena")) {
+    PrepareStart(options);
+    if (!LoadFirstScene(options)) {
         return 1;
     }
     double nextBoard = kBoardEvery;
@@ -221,7 +278,7 @@ void InstallSound(World& world) {
     if (auto device = SdlAudioDevice::Open(error)) {
         Audio::For(world).SetDevice(std::move(device));
     } else {
-        Log::Line("arena: no sound output (" + error + "); sounds are only recorded");
+        std::fprintf(stderr, "arena: no sound output (%s); sounds are only recorded\n", error.c_str());
     }
 }
 
@@ -293,10 +350,12 @@ int RunWindowed(const Options& options) {
     int scriptExit = 0;
     bool scriptEnded = false;
     InstallSound(world);
+    // A share from the shop lands on the desktop's clipboard, ready to paste.
+    ShareService::SetHandler([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     fighter::HeroRig::posing = true;
     Screen::SetSize(window->drawableWidth(), window->drawableHeight());
-    PrepareMatch(options);
-    if (!LoadMatchScene(options.mode)) {
+    PrepareStart(options);
+    if (!LoadFirstScene(options)) {
         return 1;
     }
 
@@ -382,7 +441,11 @@ int CloseProfile(int code) {
 
 int Run(const Options& options) {
     if (options.headless) {
-        return options.script.empty() ? RunHeadless(options, "headless run asked for") : RunHeadlessScript(options);
+        if (!options.script.empty()) {
+            return RunHeadlessScript(options);
+        }
+        return options.mode.empty() ? RunHeadlessApp(options, "headless run asked for")
+                                    : RunHeadless(options, "headless run asked for");
     }
 #if ARENA_HAS_WINDOW
     return RunWindowed(options);
@@ -407,5 +470,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arena: %s\n", error.c_str());
         return engine::cli::kUsageExitCode;
     }
+    ConfigureLog(parse.options);
     return CloseProfile(Run(parse.options));
 }

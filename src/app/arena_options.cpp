@@ -7,7 +7,7 @@ namespace app {
 
 std::string ArenaUsage() {
     return "arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] [--quality 0-4] "
-           "[--headless] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times] [--script FILE] [--server HOST:PORT]";
+           "[--headless] [--verbose] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times] [--script FILE] [--server HOST:PORT]";
 }
 
 ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
@@ -17,12 +17,13 @@ ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
     int64_t quality = -1;
 
     CLI::App app("The arena brawler in a window; without a display, a short headless Arena.", "arena");
-    cli::AddChoice(app, "--mode", o.mode, {"arena", "survival"}, "the match to play");
+    cli::AddChoice(app, "--mode", o.mode, {"arena", "survival"}, "go straight into this match (default: the menu)");
     cli::AddNumber(app, "--exit-after", o.exitAfter, 0.0, 1e9, false, "quit after this many wall seconds");
     cli::AddPath(app, "--screenshot", o.screenshot, "write the last frame to this PNG file (with --exit-after)");
     cli::AddWhole(app, "--quality", quality, 0, int64_t(engine::QualitySettings::kNames.size()) - 1,
                   "graphics quality level");
-    app.add_flag("--headless", o.headless, "play the headless Arena even with a display");
+    app.add_flag("--headless", o.headless, "run with no window even with a display");
+    app.add_flag("--verbose", o.verbose, "show the diagnostic log on standard error too");
     cli::AddPath(app, "--profile", o.profile, "profile directory (default: the person's own)");
     app.add_option_function<std::string>(
            "--size",

@@ -11,9 +11,10 @@ namespace app {
 struct ArenaOptions {
     double exitAfter = -1.0; ///< wall seconds; negative: run until the window closes
     std::string screenshot;  ///< PNG of the last frame; empty: none
-    std::string mode = "arena";
+    std::string mode; ///< empty: the application starts with its logo and menu
     int quality = -1; ///< negative: the default level
     bool headless = false;
+    bool verbose = false; ///< diagnostic lines on standard error too
     std::string profile; ///< profile directory; empty: the default one
     engine::WindowSettings window;
     bool passTimes = false; ///< with --exit-after: what each render pass costs

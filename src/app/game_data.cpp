@@ -1,5 +1,6 @@
 #include "app/game_data.h"
 
+#include "frontend/model_data.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/data/data_dir.h"
 #include "platform/map/map_data.h"
@@ -39,6 +40,10 @@ DataReport LoadGameData(engine::LayerMatrix& layers) {
     const engine::TermsLoadStatus terms = engine::Localization::Load(termsPath);
     Add(report, termsPath, terms.ok, terms.message);
 
+    const std::string rosterPath = frontend::DefaultRosterPath();
+    const std::string rosterFault = frontend::CheckRoster(rosterPath);
+    Add(report, rosterPath, rosterFault.empty(), rosterFault);
+
     for (const char* controller : kControllers) {
         error.clear();
         const bool loaded = engine::AnimatorController::Load(controller, &error) != nullptr;
@@ -53,7 +58,7 @@ DataReport LoadGameData(engine::LayerMatrix& layers) {
         report.refusals.push_back(line);
     }
     report.ok = report.refusals.empty();
-    const size_t files = 2 + std::size(kControllers) + maps.reports.size();
+    const size_t files = 3 + std::size(kControllers) + maps.reports.size();
     report.lines.push_back(std::string("data: ") + (report.ok ? "ok" : "FAILED") + " (" + std::to_string(files) +
                            " files checked, " + std::to_string(report.refusals.size()) + " refused)");
     return report;

@@ -2,6 +2,7 @@
 
 #include "app/game_data.h"
 #include "app/match_scenes.h"
+#include "app/menu_scene.h"
 #include "bots/bot_templates.h"
 #include "fighter/attack_hooks.h"
 #include "fighter/fighter_templates.h"
@@ -51,6 +52,7 @@ SetupResult RegisterGame() {
     match::RegisterPickupTemplates();
     ui::RegisterMatchScreenTemplates();
     game::RegisterMatchScenes();
+    game::RegisterMenuScenes();
     engine::LeaderboardService::SetSource(&frontend::Profile::LocalRecords);
     return {};
 }

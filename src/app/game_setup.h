@@ -19,9 +19,9 @@ struct SetupResult {
 /// The environment variable ARENA_LOG_FILE names a file that receives the diagnostic log too.
 SetupResult RegisterGame();
 
-/// The first-start settings and the menu's default-writing step, for runs that go straight to a match while
-/// there is no menu: the hero list is merged with a roster whose first hero is unlocked, and the shared hero
-/// list takes the result.
+/// The first-start settings and the menu's default-writing step, for runs that go straight to a match without
+/// the menu (`arena --mode`, `arena-sim`): the hero list is merged with a roster whose first hero is unlocked,
+/// and the shared hero list takes the result.
 void WriteProfileDefaults();
 
 /// Installs the engine systems a match needs into a fresh world: physics, navigation, animation, audio

@@ -15,10 +15,13 @@ TEST(ArenaOptionsTest, EveryFlagIsReadAndTheDefaultsRunUntilTheWindowCloses) {
     ASSERT_TRUE(defaults.ok) << defaults.error;
     EXPECT_LT(defaults.options.exitAfter, 0.0);
     EXPECT_LT(defaults.options.quality, 0);
-    EXPECT_EQ(defaults.options.mode, "arena");
+    EXPECT_EQ(defaults.options.mode, "") << "no mode: the logo and the menu";
+    EXPECT_FALSE(defaults.options.verbose);
 
     const ArenaParse p = ParseArenaOptions({"--mode", "survival", "--exit-after", "2.5", "--screenshot", "shot.png",
-                                            "--quality", "4", "--headless", "--profile", "/tmp/p"});
+                                            "--quality", "4", "--headless", "--profile", "/tmp/p", "--size",
+                                            "1920x1080", "--fullscreen", "--verbose", "--script", "walk.txt",
+                                            "--server", "127.0.0.1:27450"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.mode, "survival");
     EXPECT_DOUBLE_EQ(p.options.exitAfter, 2.5);
@@ -26,6 +29,12 @@ TEST(ArenaOptionsTest, EveryFlagIsReadAndTheDefaultsRunUntilTheWindowCloses) {
     EXPECT_EQ(p.options.quality, 4);
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.profile, "/tmp/p");
+    EXPECT_EQ(p.options.window.width, 1920);
+    EXPECT_EQ(p.options.window.height, 1080);
+    EXPECT_TRUE(p.options.window.fullscreen);
+    EXPECT_TRUE(p.options.verbose);
+    EXPECT_EQ(p.options.script, "walk.txt");
+    EXPECT_EQ(p.options.server, "127.0.0.1:27450");
 
     const ArenaParse twice = ParseArenaOptions({"--quality", "1", "--quality", "3"});
     ASSERT_TRUE(twice.ok) << twice.error;

@@ -14,6 +14,10 @@ nlohmann::json Coins(std::string_view reason, std::string_view coinType, int32_t
 } // namespace
 
 // A refused write is logged by the store; analytics never change what the game does.
+void Analytics::Initialise(std::string_view appId, std::string_view channel) {
+    AnalyticsLog::Append("init", {{"app", appId}, {"channel", channel}});
+}
+
 void Analytics::LevelStart(std::string_view level) {
     AnalyticsLog::Append("level_start", {{"level", level}});
 }

@@ -9,6 +9,8 @@ namespace engine {
 /// database (`AnalyticsLog`), with its fields as a JSON object.
 class Analytics {
 public:
+    /// The service starts for an application ("init" with the identifier and the channel).
+    static void Initialise(std::string_view appId, std::string_view channel);
     /// A level ("Arena", "Survival", "PvP") was started or completed: "level_start" / "level_complete"
     /// with `level`.
     static void LevelStart(std::string_view level);

@@ -1,0 +1,67 @@
+// The menu's way into a match: Play, the tutorial while none was finished, and the three modes.
+#include "frontend/hero_tasks.h"
+#include "frontend/main_menu.h"
+#include "frontend/profile.h"
+#include "match/tool_kit.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/services/reachability.h"
+#include "platform/ui/popup.h"
+
+namespace frontend {
+namespace {
+
+constexpr float kSceneFadeSeconds = 1.0f;
+
+} // namespace
+
+void MainMenu::Play() {
+    if (Profile::GetInt("play") == 0) {
+        OpenTutorial();
+        return;
+    }
+    OpenModes();
+}
+
+void MainMenu::OpenTutorial() {
+    // The scripted tutorial is not in the game yet: the first match is learnt by playing it.
+    engine::Log::Line("Tutorial: not available yet, choosing a mode instead");
+    OpenModes();
+}
+
+void MainMenu::OpenModes() {
+    const int32_t selected = Profile::GetInt("selected");
+    if (selected >= 0 && size_t(selected) < data.size()) {
+        match::ToolKit::modelName = data[size_t(selected)].modelName;
+    }
+    RegisterHeroTasks(data, match::ToolKit::list);
+    if (modePopup) {
+        modePopup->Open();
+    }
+}
+
+void MainMenu::PlayArenaMode() {
+    LoadScene("_Scene1");
+}
+
+void MainMenu::PlayPvPMode() {
+    if (!engine::Reachability::internetReachable()) {
+        engine::Log::Line("PvP: no internet connection");
+        return;
+    }
+    if (!engine::SceneManager::Has("_MatchMaking")) {
+        engine::Log::Line("PvP: the online lobby is not in the game yet");
+        return;
+    }
+    LoadScene("_MatchMaking");
+}
+
+void MainMenu::PlayBattlegroundMode() {
+    LoadScene("_Scene2");
+}
+
+void MainMenu::LoadScene(const char* scene) {
+    engine::SceneManager::LoadSceneWithFade(scene, kSceneFadeSeconds, fadeColor);
+}
+
+} // namespace frontend
