@@ -11,15 +11,15 @@ namespace app {
 struct ArenaOptions {
     double exitAfter = -1.0; ///< wall seconds; negative: run until the window closes
     std::string screenshot;  ///< PNG of the last frame; empty: none
-    std::string mode; ///< empty: the application starts with its logo and menu
-    int quality = -1; ///< negative: the default level
+    std::string mode;        ///< empty: the application starts with its logo and menu
+    int quality = -1;        ///< negative: the default level
     bool headless = false;
     bool verbose = false; ///< diagnostic lines on standard error too
-    std::string profile; ///< profile directory; empty: the default one
+    std::string profile;  ///< profile directory; empty: the default one
     engine::WindowSettings window;
     bool passTimes = false; ///< with --exit-after: what each render pass costs
-    std::string script; ///< UI script to play (docs/ui_script.md); empty: none
-    std::string server; ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
+    std::string script;     ///< UI script to play (docs/ui_script.md); empty: none
+    std::string server;     ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
 };
 
 /// Outcome of parsing: the options, the help text when --help was asked for, or the one refusal line.

@@ -7,7 +7,8 @@ namespace app {
 
 std::string SimUsage() {
     return "arena-sim --mode arena|survival [--seed N] [--seconds S] [--bots N] [--player idle|auto] "
-           "[--ad finished|skipped|failed] [--profile DIR] [--log FILE] [--quiet] [--keep-going] [--server HOST:PORT] | "
+           "[--ad finished|skipped|failed] [--profile DIR] [--log FILE] [--quiet] [--keep-going] [--server HOST:PORT] "
+           "| "
            "arena-sim --validate-maps";
 }
 

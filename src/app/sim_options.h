@@ -26,7 +26,7 @@ struct SimOptions {
     std::string profileDir; ///< empty: a fresh temporary directory
     std::string logFile;    ///< event log file; empty: none
     bool quiet = false;     ///< only the summary's JSON line, no progress bar, no diagnostics
-    std::string server; ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
+    std::string server;     ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
     bool keepGoing = false; ///< --keep-going: play on a profile in memory when the store key is at fault
 };
 

@@ -1,9 +1,9 @@
 #include "effects/camera_effect.h"
 
 #include "platform/camera/camera_shake.h"
+#include "platform/camera/color_flash.h"
 #include "platform/camera/image_enhancement.h"
 #include "platform/camera/quality_settings.h"
-#include "platform/camera/color_flash.h"
 #include "platform/camera/radial_blur.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -17,9 +17,13 @@ void CameraEffect::OnDestroy() {
     }
 }
 
-void CameraEffect::Awake() { Instance = this; }
+void CameraEffect::Awake() {
+    Instance = this;
+}
 
-void CameraEffect::Start() { StartRoutine("Warmup", Warmup()); }
+void CameraEffect::Start() {
+    StartRoutine("Warmup", Warmup());
+}
 
 void CameraEffect::SetFilters(bool on) {
     if (blur) {

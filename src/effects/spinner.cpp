@@ -1,8 +1,8 @@
 #include "effects/spinner.h"
 
-#include <cmath>
-
 #include "platform/core/world.h"
+
+#include <cmath>
 
 namespace effects {
 
@@ -11,7 +11,9 @@ void Spinner::Update() {
     transform().localRotation = glm::normalize(transform().localRotation * glm::angleAxis(angle, axis));
 }
 
-void Bobber::Start() { m_baseY = transform().localPosition.y; }
+void Bobber::Start() {
+    m_baseY = transform().localPosition.y;
+}
 
 void Bobber::Update() {
     const float phase = engine::Time::time() * 6.2831853f / period;

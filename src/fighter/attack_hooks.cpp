@@ -1,11 +1,11 @@
 #include "fighter/attack_hooks.h"
 
-#include <memory>
-
 #include "fighter/character_animator.h"
 #include "fighter/player_model.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
+
+#include <memory>
 
 namespace fighter {
 namespace {

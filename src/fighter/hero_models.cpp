@@ -2,8 +2,6 @@
 // headgear and weapon, so a player tells them apart at a glance on a phone screen.
 #include "fighter/hero_models.h"
 
-#include <string>
-
 #include "fighter/hero_rig.h"
 #include "fighter/player_model.h"
 #include "platform/anim/animator.h"
@@ -13,6 +11,8 @@
 #include "platform/graphics/material.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/scene/resources.h"
+
+#include <string>
 
 namespace fighter {
 namespace {
@@ -27,27 +27,139 @@ enum Weapon { kAxe, kHammer, kKnife, kSpear, kStar, kBoomerang, kBone };
 
 // Colours are chosen so heroes read apart on a bright arena: no two share outfit and headgear.
 constexpr HeroLook kLooks[kHeroCount] = {
-    {"Brawler", {0.85f, 0.25f, 0.20f}, {0.95f, 0.80f, 0.25f}, {0.96f, 0.78f, 0.62f}, 1.00f, 1.00f, kBandana, kAxe, false},
+    {"Brawler",
+     {0.85f, 0.25f, 0.20f},
+     {0.95f, 0.80f, 0.25f},
+     {0.96f, 0.78f, 0.62f},
+     1.00f,
+     1.00f,
+     kBandana,
+     kAxe,
+     false},
     {"Scout", {0.20f, 0.55f, 0.90f}, {0.95f, 0.95f, 0.95f}, {0.90f, 0.70f, 0.55f}, 0.90f, 0.95f, kNone, kKnife, true},
     {"Woodsman", {0.30f, 0.60f, 0.25f}, {0.55f, 0.35f, 0.20f}, {0.85f, 0.65f, 0.50f}, 1.10f, 1.05f, kHood, kAxe, false},
-    {"Viking", {0.55f, 0.40f, 0.25f}, {0.85f, 0.85f, 0.80f}, {0.98f, 0.80f, 0.65f}, 1.20f, 1.05f, kHorns, kHammer, false},
+    {"Viking",
+     {0.55f, 0.40f, 0.25f},
+     {0.85f, 0.85f, 0.80f},
+     {0.98f, 0.80f, 0.65f},
+     1.20f,
+     1.05f,
+     kHorns,
+     kHammer,
+     false},
     {"Ninja", {0.15f, 0.15f, 0.20f}, {0.85f, 0.15f, 0.20f}, {0.95f, 0.80f, 0.65f}, 0.90f, 0.95f, kHood, kStar, false},
-    {"Knight", {0.70f, 0.72f, 0.78f}, {0.20f, 0.35f, 0.80f}, {0.95f, 0.78f, 0.62f}, 1.10f, 1.05f, kHelmet, kSpear, false},
-    {"Princess", {0.95f, 0.45f, 0.70f}, {0.98f, 0.85f, 0.30f}, {0.98f, 0.84f, 0.72f}, 0.85f, 0.95f, kCrown, kStar, true},
+    {"Knight",
+     {0.70f, 0.72f, 0.78f},
+     {0.20f, 0.35f, 0.80f},
+     {0.95f, 0.78f, 0.62f},
+     1.10f,
+     1.05f,
+     kHelmet,
+     kSpear,
+     false},
+    {"Princess",
+     {0.95f, 0.45f, 0.70f},
+     {0.98f, 0.85f, 0.30f},
+     {0.98f, 0.84f, 0.72f},
+     0.85f,
+     0.95f,
+     kCrown,
+     kStar,
+     true},
     {"Punk", {0.20f, 0.20f, 0.25f}, {0.30f, 0.95f, 0.40f}, {0.92f, 0.74f, 0.60f}, 0.95f, 1.00f, kMohawk, kKnife, false},
-    {"Magician", {0.45f, 0.20f, 0.70f}, {0.95f, 0.90f, 0.40f}, {0.95f, 0.80f, 0.68f}, 0.95f, 1.05f, kTopHat, kBoomerang, false},
+    {"Magician",
+     {0.45f, 0.20f, 0.70f},
+     {0.95f, 0.90f, 0.40f},
+     {0.95f, 0.80f, 0.68f},
+     0.95f,
+     1.05f,
+     kTopHat,
+     kBoomerang,
+     false},
     {"Caveman", {0.70f, 0.50f, 0.25f}, {0.40f, 0.25f, 0.15f}, {0.85f, 0.62f, 0.45f}, 1.25f, 0.95f, kNone, kBone, false},
-    {"Huntress", {0.35f, 0.50f, 0.30f}, {0.90f, 0.50f, 0.20f}, {0.80f, 0.58f, 0.42f}, 0.90f, 1.00f, kBandana, kSpear, true},
-    {"Miner", {0.25f, 0.35f, 0.65f}, {0.98f, 0.80f, 0.10f}, {0.92f, 0.72f, 0.58f}, 1.15f, 0.95f, kHelmet, kHammer, false},
-    {"Pirate", {0.65f, 0.15f, 0.15f}, {0.15f, 0.15f, 0.15f}, {0.90f, 0.70f, 0.55f}, 1.05f, 1.00f, kBandana, kBoomerang, false},
-    {"Samurai", {0.80f, 0.20f, 0.15f}, {0.20f, 0.20f, 0.25f}, {0.95f, 0.82f, 0.68f}, 1.00f, 1.00f, kHelmet, kKnife, false},
+    {"Huntress",
+     {0.35f, 0.50f, 0.30f},
+     {0.90f, 0.50f, 0.20f},
+     {0.80f, 0.58f, 0.42f},
+     0.90f,
+     1.00f,
+     kBandana,
+     kSpear,
+     true},
+    {"Miner",
+     {0.25f, 0.35f, 0.65f},
+     {0.98f, 0.80f, 0.10f},
+     {0.92f, 0.72f, 0.58f},
+     1.15f,
+     0.95f,
+     kHelmet,
+     kHammer,
+     false},
+    {"Pirate",
+     {0.65f, 0.15f, 0.15f},
+     {0.15f, 0.15f, 0.15f},
+     {0.90f, 0.70f, 0.55f},
+     1.05f,
+     1.00f,
+     kBandana,
+     kBoomerang,
+     false},
+    {"Samurai",
+     {0.80f, 0.20f, 0.15f},
+     {0.20f, 0.20f, 0.25f},
+     {0.95f, 0.82f, 0.68f},
+     1.00f,
+     1.00f,
+     kHelmet,
+     kKnife,
+     false},
     {"Queen", {0.20f, 0.25f, 0.55f}, {0.98f, 0.85f, 0.30f}, {0.75f, 0.52f, 0.38f}, 0.90f, 1.00f, kCrown, kAxe, true},
-    {"Barbarian", {0.60f, 0.30f, 0.20f}, {0.80f, 0.80f, 0.75f}, {0.90f, 0.66f, 0.50f}, 1.30f, 1.10f, kHorns, kAxe, false},
+    {"Barbarian",
+     {0.60f, 0.30f, 0.20f},
+     {0.80f, 0.80f, 0.75f},
+     {0.90f, 0.66f, 0.50f},
+     1.30f,
+     1.10f,
+     kHorns,
+     kAxe,
+     false},
     {"Rogue", {0.30f, 0.25f, 0.35f}, {0.60f, 0.90f, 0.95f}, {0.90f, 0.75f, 0.62f}, 0.90f, 1.00f, kHood, kKnife, true},
-    {"Gentleman", {0.15f, 0.15f, 0.18f}, {0.90f, 0.90f, 0.90f}, {0.95f, 0.80f, 0.68f}, 0.95f, 1.05f, kTopHat, kHammer, false},
-    {"Rocker", {0.90f, 0.55f, 0.10f}, {0.20f, 0.20f, 0.20f}, {0.93f, 0.76f, 0.62f}, 1.00f, 1.00f, kMohawk, kBone, false},
-    {"Paladin", {0.95f, 0.95f, 0.90f}, {0.95f, 0.70f, 0.15f}, {0.95f, 0.80f, 0.66f}, 1.15f, 1.10f, kHelmet, kHammer, false},
-    {"Shaman", {0.20f, 0.60f, 0.60f}, {0.95f, 0.35f, 0.35f}, {0.70f, 0.48f, 0.34f}, 1.05f, 1.00f, kHorns, kBoomerang, true},
+    {"Gentleman",
+     {0.15f, 0.15f, 0.18f},
+     {0.90f, 0.90f, 0.90f},
+     {0.95f, 0.80f, 0.68f},
+     0.95f,
+     1.05f,
+     kTopHat,
+     kHammer,
+     false},
+    {"Rocker",
+     {0.90f, 0.55f, 0.10f},
+     {0.20f, 0.20f, 0.20f},
+     {0.93f, 0.76f, 0.62f},
+     1.00f,
+     1.00f,
+     kMohawk,
+     kBone,
+     false},
+    {"Paladin",
+     {0.95f, 0.95f, 0.90f},
+     {0.95f, 0.70f, 0.15f},
+     {0.95f, 0.80f, 0.66f},
+     1.15f,
+     1.10f,
+     kHelmet,
+     kHammer,
+     false},
+    {"Shaman",
+     {0.20f, 0.60f, 0.60f},
+     {0.95f, 0.35f, 0.35f},
+     {0.70f, 0.48f, 0.34f},
+     1.05f,
+     1.00f,
+     kHorns,
+     kBoomerang,
+     true},
 };
 
 engine::Material& HeroMaterial(int hero, const char* part, const float rgb[3]) {
@@ -166,8 +278,10 @@ GameObject& BuildHero(engine::World& w, int hero) {
     rig.hips = &hips.transform();
     GameObject& legL = Joint(w, "LegL", hips.transform(), {-0.14f * wd, 0, 0});
     GameObject& legR = Joint(w, "LegR", hips.transform(), {0.14f * wd, 0, 0});
-    Part(w, "ThighL", legL.transform(), {0, -0.42f * ht, 0}, {0.2f * wd, 0.85f * ht, 0.22f}, PrimitiveKind::Capsule, outfit);
-    Part(w, "ThighR", legR.transform(), {0, -0.42f * ht, 0}, {0.2f * wd, 0.85f * ht, 0.22f}, PrimitiveKind::Capsule, outfit);
+    Part(w, "ThighL", legL.transform(), {0, -0.42f * ht, 0}, {0.2f * wd, 0.85f * ht, 0.22f}, PrimitiveKind::Capsule,
+         outfit);
+    Part(w, "ThighR", legR.transform(), {0, -0.42f * ht, 0}, {0.2f * wd, 0.85f * ht, 0.22f}, PrimitiveKind::Capsule,
+         outfit);
     rig.legL = &legL.transform();
     rig.legR = &legR.transform();
 
@@ -211,8 +325,8 @@ GameObject& BuildHero(engine::World& w, int hero) {
     model.reloadRoot = &reloadRoot;
 
     // Optional extras, hidden in matches.
-    GameObject& shield = Part(w, "Shield", armL.transform(), {0, -0.45f, 0.12f}, {0.4f, 0.4f, 0.05f},
-                              PrimitiveKind::Cylinder, accent);
+    GameObject& shield =
+        Part(w, "Shield", armL.transform(), {0, -0.45f, 0.12f}, {0.4f, 0.4f, 0.05f}, PrimitiveKind::Cylinder, accent);
     model.shieldRoot = &shield;
 
     // Where the killing weapon sticks: a splash and the weapon lodged in the struck part.
@@ -241,13 +355,14 @@ GameObject& BuildHero(engine::World& w, int hero) {
 
 } // namespace
 
-const HeroLook& LookOf(int hero) { return kLooks[hero]; }
+const HeroLook& LookOf(int hero) {
+    return kLooks[hero];
+}
 
 void RegisterHeroModels() {
     for (int i = 0; i < kHeroCount; ++i) {
-        engine::Resources::Register("Model " + std::to_string(i), [i](engine::World& w) -> GameObject& {
-            return BuildHero(w, i);
-        });
+        engine::Resources::Register("Model " + std::to_string(i),
+                                    [i](engine::World& w) -> GameObject& { return BuildHero(w, i); });
     }
 }
 

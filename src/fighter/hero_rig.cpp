@@ -1,12 +1,12 @@
 #include "fighter/hero_rig.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string_view>
-
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
 
 namespace fighter {
 namespace {

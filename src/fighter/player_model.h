@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/component.h"
+
+#include <vector>
 
 namespace engine {
 class Animator;

@@ -76,8 +76,8 @@ RosterRead ReadRoster(const std::string& path) {
             target = int32_t(it->get<int64_t>());
             return true;
         };
-        if (!text("modelName", hero.modelName) || !text("name", hero.name) ||
-            !whole("price", hero.price, kMaxCount) || !whole("requiredShare", hero.requiredShare, 1) ||
+        if (!text("modelName", hero.modelName) || !text("name", hero.name) || !whole("price", hero.price, kMaxCount) ||
+            !whole("requiredShare", hero.requiredShare, 1) ||
             !whole("requiredTotalKills", hero.requiredTotalKills, kMaxCount) ||
             !whole("requiredKills", hero.requiredKills, kMaxCount) ||
             !whole("requiredScore", hero.requiredScore, kMaxCount) ||

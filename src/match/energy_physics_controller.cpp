@@ -1,7 +1,5 @@
 #include "match/energy_physics_controller.h"
 
-#include <cmath>
-
 #include "fighter/character_animator.h"
 #include "match/game_manager.h"
 #include "match/item_controller.h"
@@ -11,6 +9,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
+
+#include <cmath>
 
 namespace match {
 
@@ -64,7 +64,8 @@ void EnergyPhysicsController::Update() {
         return;
     }
     const Vec3 aim = target->position() + engine::kUp;
-    xform->SetPosition(xform->position() + engine::SafeNormalize(aim - xform->position()) * speed * engine::Time::deltaTime());
+    xform->SetPosition(xform->position() +
+                       engine::SafeNormalize(aim - xform->position()) * speed * engine::Time::deltaTime());
 }
 
 void BodyItem::Awake() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/core/component.h"
+
+#include <cstdint>
 
 namespace engine {
 class Collider;

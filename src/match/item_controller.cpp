@@ -1,7 +1,5 @@
 #include "match/item_controller.h"
 
-#include <cmath>
-
 #include "fighter/character_animator.h"
 #include "fighter/player_model.h"
 #include "match/game_manager.h"
@@ -9,6 +7,8 @@
 #include "platform/core/world.h"
 #include "platform/net/network.h"
 #include "platform/physics/collider.h"
+
+#include <cmath>
 
 namespace match {
 
@@ -61,7 +61,9 @@ void FlyingPickup::Update() {
     xform->SetPosition(xform->position() + direction * speed * engine::Time::deltaTime());
 }
 
-int32_t& ItemController::Count() { return GameManager::Instance->itemCount; }
+int32_t& ItemController::Count() {
+    return GameManager::Instance->itemCount;
+}
 
 void ItemController::Pickup(engine::Collider& other) {
     fighter::CharacterAnimator* fighter = FighterOf(other);
@@ -76,7 +78,9 @@ void ItemController::Pickup(engine::Collider& other) {
     }
 }
 
-int32_t& EnergyController::Count() { return GameManager::Instance->energyCount; }
+int32_t& EnergyController::Count() {
+    return GameManager::Instance->energyCount;
+}
 
 void EnergyController::OnTriggerEnter(engine::Collider& other) {
     fighter::CharacterAnimator* fighter = FighterOf(other);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/core/handle.h"
+
 #include <cstdint>
 #include <string>
-
-#include "platform/core/handle.h"
 
 namespace fighter {
 class CharacterAnimator;
@@ -18,12 +18,12 @@ class PlayerInfo {
 public:
     explicit PlayerInfo(int32_t i);
 
-    int32_t pid = 0;                               ///< online player id; bots 1000 and up; 0 offline
+    int32_t pid = 0;                                   ///< online player id; bots 1000 and up; 0 offline
     engine::Ref<fighter::CharacterAnimator> character; ///< the fighter playing this record
     bool isPlayer = false; ///< offline: the local player's record; online: this peer owns the fighter
     bool isBot = false;    ///< online: a bot driven by the room host
     std::string name;
-    int32_t rank = 0;      ///< 1-based leaderboard place
+    int32_t rank = 0; ///< 1-based leaderboard place
     int32_t kills = 0;
     int32_t level = 1;
     int32_t score = 0;

@@ -18,10 +18,10 @@ TEST(ArenaOptionsTest, EveryFlagIsReadAndTheDefaultsRunUntilTheWindowCloses) {
     EXPECT_EQ(defaults.options.mode, "") << "no mode: the logo and the menu";
     EXPECT_FALSE(defaults.options.verbose);
 
-    const ArenaParse p = ParseArenaOptions({"--mode", "survival", "--exit-after", "2.5", "--screenshot", "shot.png",
-                                            "--quality", "4", "--headless", "--profile", "/tmp/p", "--size",
-                                            "1920x1080", "--fullscreen", "--verbose", "--script", "walk.txt",
-                                            "--server", "127.0.0.1:27450"});
+    const ArenaParse p =
+        ParseArenaOptions({"--mode", "survival", "--exit-after", "2.5", "--screenshot", "shot.png", "--quality", "4",
+                           "--headless", "--profile", "/tmp/p", "--size", "1920x1080", "--fullscreen", "--verbose",
+                           "--script", "walk.txt", "--server", "127.0.0.1:27450"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.mode, "survival");
     EXPECT_DOUBLE_EQ(p.options.exitAfter, 2.5);

@@ -1,9 +1,9 @@
-#include <algorithm>
-#include <vector>
+#include "match/player_info.h"
 
 #include <gtest/gtest.h>
 
-#include "match/player_info.h"
+#include <algorithm>
+#include <vector>
 
 namespace match {
 namespace {
@@ -81,7 +81,8 @@ TEST(PlayerInfoTest, OrderIsScoreDescendingThenRankAscending) {
     EXPECT_EQ(a.CompareTo(nullptr), 1);
 
     std::vector<PlayerInfo> roster = {Record(6, 0), Record(5, 0), Record(4, 300), Record(1, 0)};
-    std::sort(roster.begin(), roster.end(), [](const PlayerInfo& x, const PlayerInfo& y) { return x.CompareTo(&y) < 0; });
+    std::sort(roster.begin(), roster.end(),
+              [](const PlayerInfo& x, const PlayerInfo& y) { return x.CompareTo(&y) < 0; });
     std::vector<int> ranks;
     for (const PlayerInfo& p : roster) {
         ranks.push_back(p.rank);

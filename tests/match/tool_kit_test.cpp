@@ -1,8 +1,8 @@
-#include <set>
+#include "match/tool_kit.h"
 
 #include <gtest/gtest.h>
 
-#include "match/tool_kit.h"
+#include <set>
 
 namespace match {
 namespace {

@@ -1,9 +1,9 @@
-#include <string>
-#include <vector>
+#include "platform/core/world.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/core/world.h"
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {

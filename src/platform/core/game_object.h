@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/core/assert.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/transform.h"
+
 #include <any>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/assert.h"
-#include "platform/core/component.h"
-#include "platform/core/handle.h"
-#include "platform/core/transform.h"
 
 namespace engine {
 
@@ -47,16 +47,14 @@ public:
 
     /// Adds a component. On a live object Awake and OnEnable run at once; while a template or scene is
     /// being built they run when the build is done.
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args) {
+    template <class T, class... Args> T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         Attach(std::move(owned));
         return ref;
     }
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (const auto& c : m_components) {
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
@@ -66,8 +64,7 @@ public:
     }
 
     /// On this object or the nearest parent that has one.
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const Transform* t = &m_transform; t; t = t->parent()) {
             if (T* c = t->gameObject().GetComponent<T>()) {
                 return c;
@@ -77,15 +74,13 @@ public:
     }
 
     /// On this object and its descendants, depth first in child order; inactive objects only if asked.
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(*this, includeInactive, out);
         return out;
     }
 
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         auto all = GetComponentsInChildren<T>(includeInactive);
         return all.empty() ? nullptr : all.front();
     }
@@ -105,8 +100,7 @@ private:
 
     void Attach(std::unique_ptr<Component> component);
 
-    template <class T>
-    static void CollectInChildren(const GameObject& go, bool includeInactive, std::vector<T*>& out) {
+    template <class T> static void CollectInChildren(const GameObject& go, bool includeInactive, std::vector<T*>& out) {
         if (!includeInactive && !go.m_activeInHierarchy) {
             return;
         }
@@ -131,25 +125,20 @@ private:
     bool m_constructing = false;
 };
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return m_object->GetComponent<T>();
 }
-template <class T>
-T* Component::GetComponentInParent() const {
+template <class T> T* Component::GetComponentInParent() const {
     return m_object->GetComponentInParent<T>();
 }
-template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return m_object->GetComponentsInChildren<T>(includeInactive);
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return m_object->GetComponentInChildren<T>(includeInactive);
 }
 
-template <class T>
-Ref<T>::Ref(T* target) : m_ptr(target) {
+template <class T> Ref<T>::Ref(T* target) : m_ptr(target) {
     if (target) {
         if constexpr (std::is_same_v<T, GameObject>) {
             m_id = target->id();

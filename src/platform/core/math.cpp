@@ -59,7 +59,9 @@ Quat Nlerp(const Quat& a, const Quat& b, float t) {
                                a.z + (target.z - a.z) * t));
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f));
+}
 
 Vec3 SafeNormalize(Vec3 v) {
     const float len2 = SqrMagnitude(v);

@@ -21,10 +21,14 @@ inline const Quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 
 /// Rotation from Euler angles in degrees, applied z first, then x, then y.
 Quat Euler(float x, float y, float z);
-inline Quat Euler(Vec3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+inline Quat Euler(Vec3 degrees) {
+    return Euler(degrees.x, degrees.y, degrees.z);
+}
 
 /// Yaw-only rotation, degrees about the up axis.
-inline Quat Yaw(float degrees) { return Euler(0.0f, degrees, 0.0f); }
+inline Quat Yaw(float degrees) {
+    return Euler(0.0f, degrees, 0.0f);
+}
 
 /// Euler angles in degrees (x, y, z) of a rotation, inverse of Euler(); y in [0, 360).
 Vec3 EulerAngles(const Quat& q);
@@ -39,13 +43,21 @@ Quat Nlerp(const Quat& a, const Quat& b, float t);
 /// Spherical interpolation of rotations; t is clamped to [0, 1].
 Quat Slerp(const Quat& a, const Quat& b, float t);
 
-inline Vec3 Forward(const Quat& q) { return q * kForward; }
-inline Vec3 Right(const Quat& q) { return q * kRight; }
-inline Vec3 Up(const Quat& q) { return q * kUp; }
+inline Vec3 Forward(const Quat& q) {
+    return q * kForward;
+}
+inline Vec3 Right(const Quat& q) {
+    return q * kRight;
+}
+inline Vec3 Up(const Quat& q) {
+    return q * kUp;
+}
 
 /// Length-safe normalisation: the zero vector stays zero.
 Vec3 SafeNormalize(Vec3 v);
 
-inline float SqrMagnitude(Vec3 v) { return glm::dot(v, v); }
+inline float SqrMagnitude(Vec3 v) {
+    return glm::dot(v, v);
+}
 
 } // namespace engine

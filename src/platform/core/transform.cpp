@@ -1,11 +1,11 @@
 #include "platform/core/transform.h"
 
-#include <algorithm>
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/game_object.h"
-#include "platform/core/world.h"
+#include <algorithm>
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/math.h"
+
+#include <vector>
 
 namespace engine {
 

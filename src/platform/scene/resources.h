@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/scene/template.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/scene/template.h"
 
 namespace engine {
 

@@ -1,12 +1,14 @@
 #include "platform/ui/bar.h"
 
-#include <algorithm>
-
 #include "platform/ui/image.h"
+
+#include <algorithm>
 
 namespace engine {
 
-float Bar::displayValue() const { return std::clamp(value, 0.0f, 1.0f); }
+float Bar::displayValue() const {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
 void Bar::LateUpdate() {
     if (fill) {
