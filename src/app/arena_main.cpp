@@ -165,6 +165,13 @@ bool ScriptContinues(engine::UiScriptRunner& runner, int& exitCode) {
     return false;
 }
 
+// A headless world with the game's systems and its first scene, nobody at the controls yet.
+bool StartIn(engine::World& world, const Options& options) {
+    game::InstallSystems(world);
+    PrepareStart(options);
+    return LoadFirstScene(options);
+}
+
 // Headless with a script: the chosen match, nobody on the controls but the script, until the script ends.
 int RunHeadlessScript(const Options& options) {
     auto steps = LoadScript(options.script);
@@ -175,9 +182,7 @@ int RunHeadlessScript(const Options& options) {
         return 1;
     }
     engine::World world;
-    game::InstallSystems(world);
-    PrepareStart(options);
-    if (!LoadFirstScene(options)) {
+    if (!StartIn(world, options)) {
         return 1;
     }
     engine::UiScriptRunner runner(world, std::move(*steps));
@@ -213,9 +218,7 @@ int RunHeadlessApp(const Options& options, const char* why) {
         return 1;
     }
     engine::World world;
-    game::InstallSystems(world);
-    PrepareStart(options);
-    if (!LoadFirstScene(options)) {
+    if (!StartIn(world, options)) {
         return 1;
     }
     while (world.time() < seconds) {
