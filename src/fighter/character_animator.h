@@ -8,7 +8,7 @@
 #include <string>
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class CharacterController;
 class Collider;
 class GameObject;

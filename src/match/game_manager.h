@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class ObjectPool;
 struct Template;
 class Transform;

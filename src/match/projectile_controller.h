@@ -5,7 +5,7 @@
 #include "platform/core/math.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class Collider;
 class GameObject;

@@ -27,7 +27,7 @@ void Audio::Advance(float) {
     m_device->Update(world().unscaledDeltaTime());
 }
 
-VoiceId AudioSource::Start(const AudioClip& c, float level, bool looped) {
+VoiceId AudioSource::StartVoice(const AudioClip& c, float level, bool looped) {
     World& world = gameObject().world();
     return Audio::For(world).device().Play(PlayRequest{&c, level, gameObject().name, world.time(), looped});
 }
@@ -42,7 +42,7 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     }
     std::erase_if(m_oneShots,
                   [this](const OneShot& s) { return !Audio::For(gameObject().world()).device().IsPlaying(s.voice); });
-    m_oneShots.push_back(OneShot{Start(*oneShot, volumeScale * volume, false), volumeScale});
+    m_oneShots.push_back(OneShot{StartVoice(*oneShot, volumeScale * volume, false), volumeScale});
     m_appliedVolume = volume;
 }
 
@@ -56,7 +56,7 @@ void AudioSource::Play() {
     }
     AudioDevice& device = Audio::For(gameObject().world()).device();
     device.Stop(m_voice);
-    m_voice = Start(*clip, volume, loop);
+    m_voice = StartVoice(*clip, volume, loop);
     m_appliedVolume = volume;
 }
 

@@ -62,7 +62,7 @@ private:
         VoiceId voice;
         float scale;
     };
-    VoiceId Start(const AudioClip& c, float level, bool looped);
+    VoiceId StartVoice(const AudioClip& c, float level, bool looped);
 
     VoiceId m_voice = 0;
     std::vector<OneShot> m_oneShots;
