@@ -42,6 +42,7 @@ constexpr Column kPingColumn{"Lobby_Ping", 300, 180};
 constexpr float kListWidth = 1400.0f;
 constexpr float kListHeight = 640.0f;
 
+const Vec4 kLightButtonText{0.10f, 0.30f, 0.60f, 1.0f};
 const Vec4 kSignalColours[] = {{0.95f, 0.30f, 0.25f, 1.0f}, {1.00f, 0.80f, 0.20f, 1.0f}, {0.40f, 0.90f, 0.40f, 1.0f}};
 
 // Every lobby control calls the lobby of the running scene.
@@ -66,6 +67,17 @@ GameObject& BuildSignal(engine::World& w, engine::Transform& parent, const char*
     return icon;
 }
 
+// A control the lobby greys out: white, so greying changes its materials only and never leaves a tint behind
+// on an entry that later shows another room.
+engine::Button& MakeLightButton(engine::World& w, engine::Transform& parent, const char* name, const Rect& r,
+                                const char* term, int fontSize, std::function<void()> onClick) {
+    engine::Button& button = MakeButton(w, parent, name, r, kWhite, term, fontSize, std::move(onClick));
+    engine::Text* label = button.gameObject().GetComponentInChildren<engine::Text>(true);
+    label->color = kLightButtonText;
+    label->GetComponent<engine::Shadow>()->effectColor = Vec4(0.0f);
+    return button;
+}
+
 engine::Text& Cell(engine::World& w, engine::Transform& row, const char* name, const Column& c, int size,
                    Vec4 colour = kWhite) {
     engine::Text& text = TextNode(w, row, name, {.position = {c.x, 0}, .size = {c.width, 80}}, "", size, colour);
@@ -88,9 +100,9 @@ GameObject& BuildRoomItem(engine::World& w) {
     item.low = &BuildSignal(w, t, "Low", 1);
     item.med = &BuildSignal(w, t, "Med", 2);
     item.high = &BuildSignal(w, t, "High", 3);
-    engine::Button& join =
-        MakeButton(w, t, "Join", {.anchor = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-24, 0}, .size = {200, 76}},
-                   kButton, "Lobby_Join", 36, [&item] { item.Join(); });
+    engine::Button& join = MakeLightButton(
+        w, t, "Join", {.anchor = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-24, 0}, .size = {200, 76}}, "Lobby_Join",
+        36, [&item] { item.Join(); });
     item.button = &join.gameObject();
     return go;
 }
@@ -108,7 +120,7 @@ GameObject& BuildCanvas(engine::World& w, const char* name) {
 void BuildRoomList(engine::World& w, engine::Transform& top, MultiplayerMenu& lobby) {
     GameObject& panel =
         Node(w, top, "Room List", {.position = {-180, -30}, .size = {kListWidth + 40, kListHeight + 130}});
-    Paint(panel, kPanel, "rounded");
+    Paint(panel, kPanel, "rect");
     GameObject& header =
         Node(w, panel.transform(), "Header",
              {.anchor = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -20}, .size = {kListWidth, 70}});
@@ -148,9 +160,9 @@ engine::Popup& BuildCreatePopup(engine::World& w, engine::Transform& top, Multip
     lobby.roomNameError =
         &TextNode(w, panel, "Room Name Error", {.position = {0, -50}, .size = {900, 60}}, "", 32, kRageFull);
     engine::Button& create =
-        MakeButton(w, panel, "Create", {.anchor = {0.5f, 0}, .position = {170, 80}, .size = {300, 100}}, kButton,
-                   "Lobby_Create", 44, [] {});
-    engine::Text* caption = create.gameObject().GetComponentInChildren<engine::Text>();
+        MakeLightButton(w, panel, "Create", {.anchor = {0.5f, 0}, .position = {170, 80}, .size = {300, 100}},
+                        "Lobby_Create", 44, [] {});
+    engine::Text* caption = create.gameObject().GetComponentInChildren<engine::Text>(true);
     create.onClick.back() = [caption] {
         if (MultiplayerMenu* lobby = MultiplayerMenu::Instance) {
             lobby->Click_CreateRoom(caption);
@@ -188,7 +200,8 @@ void BuildLobby(engine::World& w) {
     engine::Transform& top = canvas.transform();
     Paint(Fill(w, top, "Background"), Vec4(0.10f, 0.16f, 0.26f, 1.0f), "rect");
     TextNode(w, top, "Title", {.anchor = {0, 1}, .pivot = {0, 1}, .position = {60, -40}, .size = {900, 100}},
-             engine::Localization::Get("Lobby_Title"), 72, kGold);
+             engine::Localization::Get("Lobby_Title"), 72, kGold)
+        .alignment = engine::TextAnchor::MiddleLeft;
     BuildRoomList(w, top, lobby);
     MakeButton(w, top, "Quick Match",
                {.anchor = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-50, 120}, .size = {320, 200}}, kVideoButton,
