@@ -29,18 +29,31 @@ using engine::Vec2;
 using engine::Vec4;
 using online::MultiplayerMenu;
 
-// The list's columns, as x offsets from the row's centre and widths, shared by the header and the rows.
+// The list's columns: where each sits across a row (a fraction of its width) and how wide it is. Rows stretch
+// with the screen, so the columns keep their places on any aspect ratio.
 struct Column {
     const char* term;
-    float x;
+    float at;
     float width;
 };
-constexpr Column kRoomColumn{"Lobby_Room", -520, 380};
-constexpr Column kCreatorColumn{"Lobby_Creator", -150, 320};
-constexpr Column kPlayersColumn{"Lobby_Players", 120, 180};
-constexpr Column kPingColumn{"Lobby_Ping", 300, 180};
-constexpr float kListWidth = 1400.0f;
-constexpr float kListHeight = 640.0f;
+constexpr Column kRoomColumn{"Lobby_Room", 0.16f, 340};
+constexpr Column kCreatorColumn{"Lobby_Creator", 0.39f, 300};
+constexpr Column kPlayersColumn{"Lobby_Players", 0.57f, 160};
+constexpr Column kPingColumn{"Lobby_Ping", 0.68f, 140};
+constexpr float kSignalAt = 0.75f;
+// Margins of the list's panel from the screen's edges: the title above, the buttons on the right, Back below.
+constexpr float kListLeft = 40.0f, kListRight = 400.0f, kListBottom = 150.0f, kListTop = 150.0f;
+constexpr float kHeaderHeight = 90.0f;
+
+// Stretches `go` over its parent, less the given margins (canvas units).
+void Stretch(GameObject& go, float left, float right, float bottom, float top) {
+    auto* rect = go.GetComponent<engine::RectTransform>();
+    rect->anchorMin = Vec2(0.0f);
+    rect->anchorMax = Vec2(1.0f);
+    rect->pivot = Vec2(0.5f);
+    rect->sizeDelta = Vec2(-(left + right), -(bottom + top));
+    rect->anchoredPosition = Vec2((left - right) * 0.5f, (bottom - top) * 0.5f);
+}
 
 const Vec4 kLightButtonText{0.10f, 0.30f, 0.60f, 1.0f};
 const Vec4 kSignalColours[] = {{0.95f, 0.30f, 0.25f, 1.0f}, {1.00f, 0.80f, 0.20f, 1.0f}, {0.40f, 0.90f, 0.40f, 1.0f}};
@@ -56,7 +69,7 @@ std::function<void()> OnLobby(void (MultiplayerMenu::*op)()) {
 
 // A signal icon: one, two or three rising bars.
 GameObject& BuildSignal(engine::World& w, engine::Transform& parent, const char* name, int bars) {
-    GameObject& icon = Node(w, parent, name, {.position = {kPingColumn.x + 70, 0}, .size = {54, 44}});
+    GameObject& icon = Node(w, parent, name, {.anchor = {kSignalAt, 0.5f}, .size = {54, 44}});
     for (int n = 0; n < bars; ++n) {
         const float height = 14.0f + 14.0f * float(n);
         GameObject& bar =
@@ -80,23 +93,23 @@ engine::Button& MakeLightButton(engine::World& w, engine::Transform& parent, con
 
 engine::Text& Cell(engine::World& w, engine::Transform& row, const char* name, const Column& c, int size,
                    Vec4 colour = kWhite) {
-    engine::Text& text = TextNode(w, row, name, {.position = {c.x, 0}, .size = {c.width, 80}}, "", size, colour);
-    return text;
+    return TextNode(w, row, name, {.anchor = {c.at, 0.5f}, .size = {c.width, 80}}, "", size, colour);
 }
 
 // One row of the room list: the room's name, its creator, players, ping with its signal, and a join button.
 GameObject& BuildRoomItem(engine::World& w) {
     GameObject& go = w.CreateObject("Room Item");
     auto& rect = go.AddComponent<engine::RectTransform>();
-    rect.sizeDelta = Vec2(kListWidth, MultiplayerMenu::kRowHeight);
+    rect.sizeDelta = Vec2(1400.0f, MultiplayerMenu::kRowHeight); // the lobby stretches it over its list
     auto& item = go.AddComponent<online::RoomItem>();
-    GameObject& back = Node(w, go.transform(), "Back", {.size = {kListWidth - 20, MultiplayerMenu::kRowHeight - 12}});
+    GameObject& back = Fill(w, go.transform(), "Back");
+    Stretch(back, 10, 10, 6, 6);
     Paint(back, kSlot, "rounded");
     engine::Transform& t = go.transform();
     item.room = &Cell(w, t, "Room", kRoomColumn, 36, kGold);
     item.creator = &Cell(w, t, "Creator", kCreatorColumn, 32);
     item.players = &Cell(w, t, "Players", kPlayersColumn, 34);
-    item.ping = &Cell(w, t, "Ping", {nullptr, kPingColumn.x - 30, 120}, 32);
+    item.ping = &Cell(w, t, "Ping", {nullptr, kPingColumn.at, 100}, 32);
     item.low = &BuildSignal(w, t, "Low", 1);
     item.med = &BuildSignal(w, t, "Med", 2);
     item.high = &BuildSignal(w, t, "High", 3);
@@ -118,18 +131,20 @@ GameObject& BuildCanvas(engine::World& w, const char* name) {
 }
 
 void BuildRoomList(engine::World& w, engine::Transform& top, MultiplayerMenu& lobby) {
-    GameObject& panel =
-        Node(w, top, "Room List", {.position = {-180, -30}, .size = {kListWidth + 40, kListHeight + 130}});
+    GameObject& panel = Fill(w, top, "Room List");
+    Stretch(panel, kListLeft, kListRight, kListBottom, kListTop);
     Paint(panel, kPanel, "rect");
-    GameObject& header =
-        Node(w, panel.transform(), "Header",
-             {.anchor = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -20}, .size = {kListWidth, 70}});
+    GameObject& header = Fill(w, panel.transform(), "Header");
+    auto* headerRect = header.GetComponent<engine::RectTransform>();
+    headerRect->anchorMin = Vec2(0.0f, 1.0f);
+    headerRect->pivot = Vec2(0.5f, 1.0f);
+    headerRect->sizeDelta = Vec2(-20.0f, kHeaderHeight);
+    headerRect->anchoredPosition = Vec2(0.0f, 0.0f);
     for (const Column& c : {kRoomColumn, kCreatorColumn, kPlayersColumn, kPingColumn}) {
         Cell(w, header.transform(), c.term, c, 32, kEnergy).text = engine::Localization::Get(c.term);
     }
-    GameObject& window =
-        Node(w, panel.transform(), "Rooms",
-             {.anchor = {0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 20}, .size = {kListWidth, kListHeight}});
+    GameObject& window = Fill(w, panel.transform(), "Rooms");
+    Stretch(window, 10, 10, 10, kHeaderHeight);
     auto& scroll = window.AddComponent<engine::ScrollRect>();
     GameObject& content = w.CreateObject("Room Root", &window.transform());
     auto& rect = content.AddComponent<engine::RectTransform>();

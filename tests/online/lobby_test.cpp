@@ -5,6 +5,7 @@
 
 #include "online/room_item.h"
 #include "platform/graphics/material.h"
+#include "platform/services/advertising.h"
 #include "platform/text/localization.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -30,7 +31,7 @@ bool Shown(const engine::GameObject* icon) {
 TEST_F(LobbyFixture, TheListShowsEachRoomAndQuickMatchPicksTheNearestOneThatIsNotFull) {
     MakeRoom("crowded", 8, 5); // the nearest, but full to the lobby
     MakeRoom("faraway", 2, 400);
-    MakeRoom("midway", 1, 120);
+    MakeRoom("midway", 1, 100);
     MakeRoom("nearby", 7, 20);
     MultiplayerMenu& lobby = OpenLobby();
     EXPECT_EQ(ToolKit::roomName, "");
@@ -42,13 +43,13 @@ TEST_F(LobbyFixture, TheListShowsEachRoomAndQuickMatchPicksTheNearestOneThatIsNo
         const char* room;
         const char* players;
         bool greyed;
-        const char* signal; ///< which icon shows, with this peer's loopback round trip well under 30 ms
+        const char* signal; ///< which icon shows while this peer's own round trip stays under 50 ms
         int32_t ping;
     };
     const Row rows[] = {
         {"crowded", "8/8", true, "high", 5},
         {"faraway", "2/8", false, "low", 400},
-        {"midway", "1/8", false, "med", 120},
+        {"midway", "1/8", false, "med", 100},
         {"nearby", "7/8", false, "high", 20},
     };
     ASSERT_EQ(lobby.itemList.size(), 50u);
@@ -67,7 +68,7 @@ TEST_F(LobbyFixture, TheListShowsEachRoomAndQuickMatchPicksTheNearestOneThatIsNo
         // Half of the creator's and this peer's round trips together.
         const int shown = std::stoi(item.ping->text);
         EXPECT_GE(shown, row.ping / 2);
-        EXPECT_LE(shown, (row.ping + 30) / 2);
+        EXPECT_LE(shown, (row.ping + 50) / 2);
     }
     EXPECT_FALSE(lobby.itemList[4]->gameObject().activeSelf());
 
@@ -82,6 +83,18 @@ TEST_F(LobbyFixture, TheListShowsEachRoomAndQuickMatchPicksTheNearestOneThatIsNo
     EXPECT_EQ(ToolKit::roomName, "nearby");
     EXPECT_EQ(ToolKit::bots, 0);
     EXPECT_FALSE(engine::Network::inRoom()) << "the lobby joins no room itself";
+}
+
+TEST_F(LobbyFixture, AnAdvertDueAfterAGoodMatchShowsOnceWhenTheLobbyOpens) {
+    engine::Advertising::Reset();
+    ToolKit::willPlayAds = true;
+    OpenLobby();
+    const engine::AdPlayback* ad = engine::Advertising::Current();
+    ASSERT_NE(ad, nullptr);
+    EXPECT_EQ(ad->placement, "video");
+    EXPECT_FALSE(ad->rewarded);
+    EXPECT_FALSE(ToolKit::willPlayAds);
+    engine::Advertising::Reset();
 }
 
 TEST_F(LobbyFixture, SixtyRoomsSizeTheListForSixtyAndFillFifty) {

@@ -37,6 +37,8 @@ TEST(LobbyWalk, MenuPlayAndPvpReachTheConnectedLobby) {
                              "expect visible Mode Popup\n"
                              "tap PvP Button\n"
                              "expect scene _MatchMaking\n"
+                             // The loading popup says so while the lobby connects and closes once it is in.
+                             "expect visible Connecting...\n"
                              "expect hidden Loading Popup\n"
                              "expect visible Quick Match\n";
     const std::string command = std::string(ARENA_BINARY) + " --headless --profile " + profile + " --script " +
