@@ -217,6 +217,22 @@ TEST_F(LobbyFixture, WithoutTheMatchSceneTheLobbyLogsOnceAndStaysUsable) {
     EXPECT_GE(std::count(log.begin(), log.end(), "Total rooms: 0"), 2);
 }
 
+TEST_F(LobbyFixture, LosingTheServiceStopsAQuickMatchAndOpensTheDisconnectPopup) {
+    MultiplayerMenu& lobby = OpenLobby();
+    lobby.Click_QuickMatch();
+    net.server.Shutdown(50);
+    ASSERT_TRUE(StepUntil([&] { return lobby.disconnectPopup->isOpen(); }));
+    StepGame(5.0);
+    EXPECT_EQ(lobby.message->text, engine::Localization::Get("Message_Search")) << "the quick match went on";
+    EXPECT_EQ(ToolKit::bots, 0);
+    EXPECT_EQ(engine::SceneManager::ActiveScene(), "_MatchMaking");
+
+    Find("Reconnect")->GetComponent<engine::Button>()->Click();
+    EXPECT_FALSE(lobby.disconnectPopup->isOpen());
+    EXPECT_TRUE(lobby.loadingPopup->isOpen());
+    EXPECT_EQ(lobby.message->text, engine::Localization::Get("Connecting"));
+}
+
 TEST_F(LobbyFixture, NoServiceToReachOpensTheDisconnectPopup) {
     engine::Network::Configure(engine::NetworkConfig{});
     world = std::make_unique<engine::World>(engine::WorldDef{.fixedFrameTime = 1.0f / kFps});

@@ -1,6 +1,6 @@
 // A player's way into the lobby, as `arena --headless --script` walks it: the menu, Play, the mode popup's PvP
-// button (open with a best Arena score past its gate), and the lobby connected to a room service of the test's
-// own on a free loopback port.
+// button (open with a best Arena score past its gate), the lobby connected to a room service of the test's own
+// on a free loopback port, and Escape back to the menu.
 
 #include "frontend/profile.h"
 #include "platform/store/profile.h"
@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LobbyWalk, MenuPlayAndPvpReachTheConnectedLobby) {
+TEST(LobbyWalk, MenuPlayAndPvpReachTheConnectedLobbyAndEscapeLeadsBack) {
     server::EmbeddedServer service;
     server::EnetServerDef def;
     def.bind = "127.0.0.1";
@@ -40,7 +40,9 @@ TEST(LobbyWalk, MenuPlayAndPvpReachTheConnectedLobby) {
                              // The loading popup says so while the lobby connects and closes once it is in.
                              "expect visible Connecting...\n"
                              "expect hidden Loading Popup\n"
-                             "expect visible Quick Match\n";
+                             "expect visible Quick Match\n"
+                             "key Escape\n"
+                             "expect scene Menu\n";
     const std::string command = std::string(ARENA_BINARY) + " --headless --profile " + profile + " --script " +
                                 script.string() + " --server 127.0.0.1:" + std::to_string(service.port()) + " 2>&1";
     std::string output;
