@@ -6,7 +6,6 @@
 #include "platform/scene/template.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
