@@ -1,7 +1,7 @@
 // The game in a window: the logo, the menu and the matches it starts, with sound and the player's controls;
-// `--mode` goes straight into an Arena or Survival match. Without a display it plays a short match headless,
-// the local fighter on the autopilot, and prints the leaderboard as it goes; `--headless` with no `--mode` runs
-// the logo and the menu headless. With --script it plays a UI script (docs/ui_script.md) in the window or
+// `--mode` goes straight into an Arena or Survival match, or the online lobby. Without a display it plays a short match
+// headless, the local fighter on the autopilot, and prints the leaderboard as it goes; `--headless` with no `--mode`
+// runs the logo and the menu headless. With --script it plays a UI script (docs/ui_script.md) in the window or
 // headless.
 
 #include "app/arena_options.h"
@@ -98,7 +98,10 @@ void PrepareStart(const Options& options) {
 
 // The application starts with its logo and then the menu; `--mode` goes straight into a match.
 bool LoadFirstScene(const Options& options) {
-    const char* scene = options.mode.empty() ? "Logo" : options.mode == "survival" ? "_Scene2" : "_Scene1";
+    const char* scene = options.mode.empty()         ? "Logo"
+                        : options.mode == "survival" ? "_Scene2"
+                        : options.mode == "pvp"      ? "_MatchMaking"
+                                                     : "_Scene1";
     if (!engine::SceneManager::LoadScene(scene)) {
         std::fprintf(stderr, "arena: the scene %s is not registered\n", scene);
         return false;
@@ -230,6 +233,10 @@ int RunHeadlessApp(const Options& options, const char* why) {
 
 // A match headless, the local fighter on the autopilot (the Arena when no mode was asked for).
 int RunHeadless(Options options, const char* why) {
+    // The lobby has no autopilot: headless it runs like the menu, for a few seconds of game time.
+    if (options.mode == "pvp") {
+        return RunHeadlessApp(options, why);
+    }
     if (RefuseHeadlessScreenshot(options, why)) {
         return 1;
     }

@@ -6,7 +6,7 @@
 namespace app {
 
 std::string ArenaUsage() {
-    return "arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] [--quality 0-4] "
+    return "arena [--mode arena|survival|pvp] [--exit-after SECONDS] [--screenshot FILE.png] [--quality 0-4] "
            "[--headless] [--verbose] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times] [--script FILE] "
            "[--server HOST:PORT]";
 }
@@ -18,7 +18,8 @@ ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
     int64_t quality = -1;
 
     CLI::App app("The arena brawler in a window; without a display, a short headless Arena.", "arena");
-    cli::AddChoice(app, "--mode", o.mode, {"arena", "survival"}, "go straight into this match (default: the menu)");
+    cli::AddChoice(app, "--mode", o.mode, {"arena", "survival", "pvp"},
+                   "go straight into this match, or the online lobby for pvp (default: the menu)");
     cli::AddNumber(app, "--exit-after", o.exitAfter, 0.0, 1e9, false, "quit after this many wall seconds");
     cli::AddPath(app, "--screenshot", o.screenshot, "write the last frame to this PNG file (with --exit-after)");
     cli::AddWhole(app, "--quality", quality, 0, int64_t(engine::QualitySettings::kNames.size()) - 1,

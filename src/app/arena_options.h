@@ -11,7 +11,7 @@ namespace app {
 struct ArenaOptions {
     double exitAfter = -1.0; ///< wall seconds; negative: run until the window closes
     std::string screenshot;  ///< PNG of the last frame; empty: none
-    std::string mode;        ///< empty: the application starts with its logo and menu
+    std::string mode;        ///< "arena", "survival", "pvp" (the lobby); empty: the logo and menu
     int quality = -1;        ///< negative: the default level
     bool headless = false;
     bool verbose = false; ///< diagnostic lines on standard error too

@@ -1,5 +1,6 @@
 #include "app/menu_scene.h"
 
+#include "app/lobby_scene.h"
 #include "frontend/game_mode.h"
 #include "frontend/hero_selector.h"
 #include "frontend/main_menu.h"
@@ -304,6 +305,7 @@ void BuildMenu(engine::World& w) {
     menu.newSkillPopup = &BuildNewSkillPopup(w, top, menu);
     menu.inputError = &BuildInputError(w, top);
     menu.loadingPopup = &MakePopup(w, top, "Loading Popup", {600, 260}, "Menu_Loading");
+    BuildCheckNetwork(w, top, false);
     auto& buy = menuObject.AddComponent<engine::AudioSource>();
     buy.clip = engine::AudioClips::Get("level_up");
     menu.buyAudio = &buy;

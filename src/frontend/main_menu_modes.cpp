@@ -3,9 +3,9 @@
 #include "frontend/main_menu.h"
 #include "frontend/profile.h"
 #include "match/tool_kit.h"
+#include "online/check_network.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/services/reachability.h"
 #include "platform/ui/popup.h"
 
 namespace frontend {
@@ -45,12 +45,9 @@ void MainMenu::PlayArenaMode() {
 }
 
 void MainMenu::PlayPvPMode() {
-    if (!engine::Reachability::internetReachable()) {
-        engine::Log::Line("PvP: no internet connection");
-        return;
-    }
-    if (!engine::SceneManager::Has("_MatchMaking")) {
-        engine::Log::Line("PvP: the online lobby is not in the game yet");
+    // The check shows its own popup when no room service can be reached.
+    online::CheckNetwork* check = online::CheckNetwork::Instance;
+    if (check ? !check->Check() : !online::CheckNetwork::Reachable()) {
         return;
     }
     LoadScene("_MatchMaking");

@@ -55,7 +55,7 @@ TEST(ArenaOptionsTest, BadFlagsAreRefusedNamingTheFlagAndWhatIsAccepted) {
         {{"--quality", "3x"}, "--quality '3x' is not a whole number from 0 to 4"},
         {{"--quality", "5"}, "--quality '5' is not a whole number from 0 to 4"},
         {{"--quality", "2.0"}, "--quality '2.0'"},
-        {{"--mode", "pvp"}, "--mode 'pvp' is not one of arena, survival"},
+        {{"--mode", "duel"}, "--mode 'duel' is not one of arena, survival, pvp"},
         {{"--mode"}, "--mode needs a value"},
         {{"--screenshot", ""}, "--screenshot needs a path"},
         {{"--size", "1920"}, "--size '1920' is not WIDTHxHEIGHT with sides 1 to 16384"},
@@ -68,7 +68,7 @@ TEST(ArenaOptionsTest, BadFlagsAreRefusedNamingTheFlagAndWhatIsAccepted) {
         const ArenaParse p = ParseArenaOptions(c.args);
         EXPECT_FALSE(p.ok);
         EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
-        EXPECT_NE(p.error.find("usage: arena [--mode arena|survival]"), std::string::npos) << p.error;
+        EXPECT_NE(p.error.find("usage: arena [--mode arena|survival|pvp]"), std::string::npos) << p.error;
         EXPECT_EQ(p.error.find('\n'), std::string::npos) << "a refusal is one line";
     }
     const ArenaParse help = ParseArenaOptions({"--help"});

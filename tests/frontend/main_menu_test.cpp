@@ -285,12 +285,13 @@ TEST_F(MenuFixture, PlayOpensTheModesWithTheChosenHeroAndItsTasks) {
     EXPECT_EQ(ToolKit::requiredKills, 30); // the last locked hero with a kill task
     EXPECT_EQ(ToolKit::killsIndex, 20);
 
-    // PvP without its lobby scene stays in the popup.
+    // PvP with no room service to reach shows the network popup and stays in the mode popup.
     Profile::SetInt("highscore", 2000);
     menu.PlayPvPMode();
     world->Step();
     EXPECT_EQ(engine::SceneManager::ActiveScene(), "Menu");
     EXPECT_TRUE(menu.modePopup->isOpen());
+    EXPECT_TRUE(Visible("Network Popup"));
 }
 
 } // namespace

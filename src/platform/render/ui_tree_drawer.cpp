@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/selector.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -187,8 +188,18 @@ void Walk(ImDrawList& list, ImFont* font, const GameObject& go, const CanvasFram
             DrawText(list, font, *text, frame, a, b);
         }
     }
+    // A scrolled list shows its rows only inside its window.
+    const auto* scroll = go.GetComponent<ScrollRect>();
+    const bool clip = scroll && scroll->isActiveAndEnabled() && go.GetComponent<RectTransform>();
+    if (clip) {
+        const UiRect r = go.GetComponent<RectTransform>()->WorldRect();
+        list.PushClipRect(frame.Min(r), frame.Max(r), true);
+    }
     for (const Transform* child : go.transform().children()) {
         Walk(list, font, child->gameObject(), frame, dim, inControl);
+    }
+    if (clip) {
+        list.PopClipRect();
     }
 }
 

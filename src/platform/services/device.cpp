@@ -32,6 +32,14 @@ std::string Device::SystemLanguage() {
     return "English";
 }
 
+std::string Device::DeviceName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') {
+        return "Player";
+    }
+    return name;
+}
+
 int Device::ProcessorCount() {
     return int(std::thread::hardware_concurrency());
 }

@@ -16,6 +16,8 @@ public:
     static int SystemMemorySize();
     /// Highest processor frequency in MHz; 0 when it cannot be read.
     static int ProcessorFrequency();
+    /// The machine's name as the system gives it (the host name); "Player" when it has none.
+    static std::string DeviceName();
 
     /// Frames per second the window aims for; 0: as fast as the display allows.
     static int targetFrameRate();

@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/toggle.h"
 
 namespace engine {
@@ -16,6 +17,12 @@ template <class Accept> void Walk(GameObject& go, Vec2 point, const Accept& acce
     }
     if (accept(go) && go.GetComponent<RectTransform>()->WorldRect().Contains(point)) {
         hit = &go;
+    }
+    // Rows of a scrolled list outside its window are hidden, so a press there cannot reach them.
+    if (const auto* scroll = go.GetComponent<ScrollRect>(); scroll && scroll->isActiveAndEnabled()) {
+        if (const auto* window = go.GetComponent<RectTransform>(); window && !window->WorldRect().Contains(point)) {
+            return;
+        }
     }
     for (Transform* child : go.transform().children()) {
         Walk(child->gameObject(), point, accept, hit);
