@@ -76,8 +76,11 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const auto every = std::chrono::duration<double>(options.statusEvery);
     auto nextStatus = Clock::now() + std::chrono::duration_cast<Clock::duration>(every);
+    // The directory's news reach the room thread only when it polls: a node waits less, so a room made elsewhere
+    // is listed here within a few milliseconds rather than two idle polls.
+    const int pollMs = cluster ? 2 : 10;
     while (!g_stop) {
-        service.Poll(10);
+        service.Poll(pollMs);
         if (options.statusEvery > 0.0 && Clock::now() >= nextStatus) {
             std::printf("%s\n", statusLine(status).c_str());
             std::fflush(stdout);
