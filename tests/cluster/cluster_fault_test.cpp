@@ -69,6 +69,70 @@ TEST_F(ClusterTest, NodesServeTheirOwnRoomsWithoutRedisAndRegisterAgainWhenItIsB
     EXPECT_TRUE(PumpUntil([&] { return nodes[0]->cluster->StatusText().find("2 other nodes") != std::string::npos; }));
 }
 
+uint16_t FreeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(ClusterTest, AJoinSentToANodeThatDoesNotAnswerFailsAndLeavesThePlayerInTheLobby) {
+    StartNodes(1);
+    // The directory lists a node, fresh and with a room, but nothing listens at its address.
+    auto link = redis.Link();
+    const server::cluster::NodeRecord mute{
+        "mute", "127.0.0.1", FreeUdpPort(), 1, 1, 10, 10, 0.0, server::cluster::WallMillis()};
+    const server::cluster::NodeRoom silent{"mute", server::RoomRecord{net::LobbyRoom{"silent", 1, 8, {}}, true}};
+    link->Command({"SET", "arena:node:mute", server::cluster::ToJson(mute), "PX", "60000"});
+    link->Command({"SET", "arena:room:mute:silent", server::cluster::ToJson(silent), "PX", "60000"});
+    link->Command(
+        {"PUBLISH", "arena:directory",
+         server::cluster::ToJson(server::cluster::DirectoryNews{server::cluster::DirectoryNews::Kind::Room, silent})});
+    TestClient& c = On(0, "c");
+    ASSERT_TRUE(PumpUntil([&] { return Lists(c, "silent"); }));
+
+    c.session.Send(net::JoinRoom{"silent"});
+    ASSERT_TRUE(PumpUntil([&] { return c.Count<net::RoomFailed>() > 0; }, 8.0));
+    EXPECT_NE(c.Of<net::RoomFailed>()[0].reason.find("did not answer"), std::string::npos)
+        << c.Of<net::RoomFailed>()[0].reason;
+    EXPECT_FALSE(c.gone);
+    // Back on its own node, in its lobby: rooms made there still reach it, and it can play.
+    TestClient& other = On(0, "other");
+    other.session.Send(net::CreateRoom{"fresh", 8, {}});
+    EXPECT_TRUE(PumpUntil([&] { return Lists(c, "fresh"); }));
+    c.session.Send(net::JoinRoom{"fresh"});
+    EXPECT_TRUE(PumpUntil([&] { return c.Count<net::Joined>() > 0; }));
+}
+
+TEST_F(ClusterTest, ARedisThatStallsNeverHoldsTheRoomThread) {
+    StartNodes(2);
+    TestClient& host = On(0, "host");
+    host.session.Send(net::CreateRoom{"alpha", 8, {}});
+    ASSERT_TRUE(PumpUntil([&] { return host.Count<net::Joined>() > 0; }));
+
+    // Every command of the nodes now waits 1.5 s in Redis.
+    auto link = redis.Link();
+    ASSERT_EQ(ReplyText(link->Command({"CLIENT", "PAUSE", "1500"}).get()), "OK");
+    const auto paused = std::chrono::steady_clock::now();
+    TestClient& guest = On(0, "guest");
+    guest.session.Send(net::JoinRoom{"alpha"});
+    ASSERT_TRUE(PumpUntil([&] { return guest.Count<net::Joined>() > 0; }));
+    host.session.Send(Rpc(1, "EndOnline", net::Target::Others));
+    ASSERT_TRUE(PumpUntil([&] { return guest.Count<net::Call>() > 0; }));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - paused).count(), 1.0)
+        << "the welcome, the join and the call went on while Redis stalled";
+
+    EXPECT_TRUE(PumpUntil([&] {
+        return nodes[0]->cluster->StatusText().find("Redis linked, 1 other nodes") != std::string::npos &&
+               nodes[1]->cluster->StatusText().find("1 rooms elsewhere") != std::string::npos;
+    })) << nodes[1]->cluster->StatusText();
+}
+
 TEST_F(ClusterTest, AForgedExpiredOrMisdirectedTicketIsRefused) {
     StartNodes(2);
     TestClient& host = On(0, "host");

@@ -23,6 +23,7 @@ bool InitEnetOnce() {
 constexpr int kQuickPings = 8;
 constexpr uint64_t kQuickPingUs = 50'000;
 constexpr uint64_t kPingUs = 1'000'000;
+constexpr enet_uint32 kRedirectTimeoutMs = 2000;
 
 } // namespace
 
@@ -146,6 +147,9 @@ void ClientSession::Poll(std::vector<SessionEvent>& out) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             m_linked = true;
+            if (m_redirect.active) {
+                enet_peer_timeout(m_peer, 0, 0, 0); // linked: ENet's own patience again
+            }
             Send(m_hello);
             SendPing(now);
             break;
@@ -269,6 +273,8 @@ bool ClientSession::FollowRedirect(const Redirect& redirect, std::string& error)
         error = "the room's node at " + redirect.host + ":" + std::to_string(redirect.port) + ": " + error;
         return false;
     }
+    // A node the directory still lists but that does not answer is given up on soon, not after ENet's 5 to 30 s.
+    enet_peer_timeout(m_peer, 0, kRedirectTimeoutMs, kRedirectTimeoutMs);
     m_redirect = moving;
     m_lastCreate = create;
     return true;
