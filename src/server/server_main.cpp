@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
             return server::kUsageExitCode;
         }
         cluster = std::make_unique<server::cluster::ClusterNode>(clusterDef);
+        if (!cluster->NameIsFree(error)) {
+            std::fprintf(stderr, "arena-server: %s\n", error.c_str());
+            return 1;
+        }
         service.SetDirectory(cluster.get());
         cluster->Start();
     }

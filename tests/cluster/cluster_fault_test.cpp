@@ -223,6 +223,23 @@ TEST_F(ClusterTest, GarbageInTheDirectoryIsIgnoredWithOneLogLine) {
     EXPECT_EQ(log.find("haunt"), std::string::npos);
 }
 
+TEST_F(ClusterTest, ASecondNodeOfTheSameNameIsRefused) {
+    auto start = [&](const char* name) {
+        return std::make_unique<ServerProcess>(
+            std::vector<std::string>{"--bind", "127.0.0.1", "--port", "0", "--cluster", redis.url(), "--node-name",
+                                     name},
+            std::vector<std::string>{std::string("ARENA_CLUSTER_SECRET=") + kTestSecret});
+    };
+    auto first = start("twin");
+    ASSERT_TRUE(first->WaitFor("registered with Redis")) << first->output();
+    auto second = start("twin");
+    EXPECT_EQ(second->Wait(), 1) << second->output();
+    EXPECT_NE(second->output().find("--node-name twin: a live node at 127.0.0.1:"), std::string::npos)
+        << second->output();
+    auto third = start("triplet");
+    EXPECT_TRUE(third->WaitFor("registered with Redis")) << "another name is fine: " << third->output();
+}
+
 TEST(ClusterFlags, ANodeWithoutTheSharedSecretOrWithABadUrlRefusesToStart) {
     struct Case {
         std::vector<std::string> args;

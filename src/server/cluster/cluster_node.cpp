@@ -1,5 +1,6 @@
 #include "server/cluster/cluster_node.h"
 
+#include "server/cluster/redis_link.h"
 #include "server/room_service.h"
 
 #include <algorithm>
@@ -15,6 +16,24 @@ std::string ClusterNode::StatusText() const {
     }
     return "cluster node " + m_def.nodeName + ": Redis linked, " + std::to_string(m_worker.otherNodes()) +
            " other nodes, " + std::to_string(m_roomNodes.size()) + " rooms elsewhere";
+}
+
+bool ClusterNode::NameIsFree(std::string& error) const {
+    RedisLink link;
+    if (!link.Connect(m_def.redisHost, m_def.redisPort, 1000, error)) {
+        return true;
+    }
+    RedisReply reply = link.Command({"GET", keys::Node(m_def.nodeName)});
+    std::string why;
+    const std::optional<NodeRecord> other =
+        reply && !IsNil(reply.get()) ? ParseNode(ReplyText(reply.get()), why) : std::nullopt;
+    if (other && (other->host != m_def.publicHost || other->port != m_def.publicPort)) {
+        error = "--node-name " + m_def.nodeName + ": a live node at " + other->host + ":" +
+                std::to_string(other->port) + " has that name (a node gone without stopping keeps it for " +
+                std::to_string(int(m_def.ttlSeconds)) + " s)";
+        return false;
+    }
+    return true;
 }
 
 void ClusterNode::Deliver(RoomService& service) {

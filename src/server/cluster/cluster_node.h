@@ -17,6 +17,9 @@ class ClusterNode final : public RoomDirectory {
 public:
     explicit ClusterNode(ClusterDef def);
 
+    /// Before Start: false, with one line in `error`, when Redis answers and a live node of another address
+    /// already goes by this node's name. An unreachable Redis is no reason to refuse: the node then serves alone.
+    bool NameIsFree(std::string& error) const;
     void Start() { m_worker.Start(); }
     void Stop() { m_worker.Stop(); }
     const ClusterDef& def() const { return m_def; }

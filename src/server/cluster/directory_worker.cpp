@@ -100,19 +100,26 @@ void DirectoryWorker::Run() {
     auto nextResync =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_def.resyncSeconds));
     const auto beat = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_def.beatSeconds));
-    bool everLinked = false;
+    bool everLinked = false, toldUnreachable = false;
     while (!m_stop) {
         auto now = Clock::now();
         if (!m_linked && now >= nextLink) {
             if (Link()) {
+                Register();
+            }
+            if (m_linked) {
                 Log(std::string(everLinked ? "Redis is back at " : "registered with Redis at ") + m_def.redisHost +
                     ":" + std::to_string(m_def.redisPort) + " as node " + m_def.nodeName);
                 everLinked = true;
-                Register();
                 nextBeat = Clock::now() + beat;
                 nextResync = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                 std::chrono::duration<double>(m_def.resyncSeconds));
             } else {
+                if (!everLinked && !toldUnreachable) {
+                    toldUnreachable = true;
+                    Log("Redis at " + m_def.redisHost + ":" + std::to_string(m_def.redisPort) + " unreachable (" +
+                        m_commands.error() + "); serving this node's rooms alone until it answers");
+                }
                 nextLink = now + kRelinkEvery;
             }
         }
