@@ -22,7 +22,6 @@ public:
     bool NameIsFree(std::string& error) const;
     void Start() { m_worker.Start(); }
     void Stop() { m_worker.Stop(); }
-    const ClusterDef& def() const { return m_def; }
     /// For the status line: the link to Redis, the other nodes and their rooms.
     std::string StatusText() const;
 

@@ -276,12 +276,8 @@ std::vector<std::string> DirectoryWorker::ScanKeys(RedisLink& link, const std::s
     return found;
 }
 
-void DirectoryWorker::ReadNodes() {
-    const std::vector<std::string> names = ScanKeys(m_commands, std::string(keys::kNodePrefix) + "*");
-    if (!m_commands.connected()) {
-        return Unlink();
-    }
-    std::map<std::string, NodeRecord> nodes;
+bool DirectoryWorker::ReadValues(const std::vector<std::string>& names,
+                                 const std::function<void(const std::string&, std::string_view)>& each) {
     for (size_t first = 0; first < names.size(); first += kMgetBatch) {
         std::vector<std::string_view> args{"MGET"};
         for (size_t i = first; i < std::min(names.size(), first + kMgetBatch); ++i) {
@@ -289,25 +285,34 @@ void DirectoryWorker::ReadNodes() {
         }
         RedisReply values = m_commands.Command(args);
         if (!values || values->type != REDIS_REPLY_ARRAY) {
-            return Unlink();
+            return false;
         }
         for (size_t i = 0; i < values->elements; ++i) {
-            const std::string& key = names[first + i];
-            if (IsNil(values->element[i])) {
-                continue;
+            if (!IsNil(values->element[i])) {
+                each(names[first + i], ReplyText(values->element[i]));
             }
-            std::string why;
-            std::optional<NodeRecord> node = ParseNode(ReplyText(values->element[i]), why);
-            if (node && keys::Node(node->node) != key) {
-                node.reset();
-                why = "names another node than its key";
-            }
-            if (!node) {
-                Garbage(key, why);
-                continue;
-            }
-            nodes[node->node] = std::move(*node);
         }
+    }
+    return true;
+}
+
+void DirectoryWorker::ReadNodes() {
+    const std::vector<std::string> names = ScanKeys(m_commands, std::string(keys::kNodePrefix) + "*");
+    std::map<std::string, NodeRecord> nodes;
+    const bool read = m_commands.connected() && ReadValues(names, [&](const std::string& key, std::string_view value) {
+                          std::string why;
+                          std::optional<NodeRecord> node = ParseNode(value, why);
+                          if (node && keys::Node(node->node) != key) {
+                              node.reset();
+                              why = "names another node than its key";
+                          }
+                          if (!node) {
+                              return Garbage(key, why);
+                          }
+                          nodes[node->node] = std::move(*node);
+                      });
+    if (!read) {
+        return Unlink();
     }
     // A node whose key expired stopped answering: its rooms go with it.
     std::vector<std::string> orphans;
@@ -320,6 +325,10 @@ void DirectoryWorker::ReadNodes() {
         SetRemote(name, std::nullopt);
     }
     m_nodes = std::move(nodes);
+    ShareNodes();
+}
+
+void DirectoryWorker::ShareNodes() {
     m_otherNodes = m_nodes.size() - std::min<size_t>(m_nodes.size(), m_nodes.count(m_def.nodeName));
     std::vector<NodeRecord> list;
     for (const auto& [name, node] : m_nodes) {
@@ -331,38 +340,23 @@ void DirectoryWorker::ReadNodes() {
 
 void DirectoryWorker::ReadRooms() {
     const std::vector<std::string> names = ScanKeys(m_commands, std::string(keys::kRoomPrefix) + "*");
-    if (!m_commands.connected()) {
-        return Unlink();
-    }
     std::unordered_map<std::string, NodeRoom> seen;
-    for (size_t first = 0; first < names.size(); first += kMgetBatch) {
-        std::vector<std::string_view> args{"MGET"};
-        for (size_t i = first; i < std::min(names.size(), first + kMgetBatch); ++i) {
-            args.push_back(names[i]);
-        }
-        RedisReply values = m_commands.Command(args);
-        if (!values || values->type != REDIS_REPLY_ARRAY) {
-            return Unlink();
-        }
-        for (size_t i = 0; i < values->elements; ++i) {
-            const std::string& key = names[first + i];
-            if (IsNil(values->element[i])) {
-                continue;
-            }
-            std::string why;
-            std::optional<NodeRoom> room = ParseRoom(ReplyText(values->element[i]), why);
-            if (room && keys::Room(room->node, room->room.entry.name) != key) {
-                room.reset();
-                why = "names another node or room than its key";
-            }
-            if (!room) {
-                Garbage(key, why);
-                continue;
-            }
-            if (room->node != m_def.nodeName && m_nodes.count(room->node)) {
-                seen[room->room.entry.name] = std::move(*room);
-            }
-        }
+    const bool read = m_commands.connected() && ReadValues(names, [&](const std::string& key, std::string_view value) {
+                          std::string why;
+                          std::optional<NodeRoom> room = ParseRoom(value, why);
+                          if (room && keys::Room(room->node, room->room.entry.name) != key) {
+                              room.reset();
+                              why = "names another node or room than its key";
+                          }
+                          if (!room) {
+                              return Garbage(key, why);
+                          }
+                          if (room->node != m_def.nodeName && m_nodes.count(room->node)) {
+                              seen[room->room.entry.name] = std::move(*room);
+                          }
+                      });
+    if (!read) {
+        return Unlink();
     }
     std::vector<std::string> gone;
     for (const auto& [name, room] : m_remote) {
@@ -492,13 +486,7 @@ bool DirectoryWorker::KnowsNode(const std::string& node) {
         return false;
     }
     m_nodes[node] = *record;
-    std::vector<NodeRecord> list;
-    for (const auto& [n, r] : m_nodes) {
-        list.push_back(r);
-    }
-    m_otherNodes = m_nodes.size() - std::min<size_t>(m_nodes.size(), m_nodes.count(m_def.nodeName));
-    std::lock_guard lock(m_mutex);
-    m_outbox.nodes = std::move(list);
+    ShareNodes();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -71,6 +72,11 @@ private:
     void Beat();
     void ReadNodes();
     void ReadRooms();
+    /// Reads `names` in batches and calls `each` for every key that still exists; false when the link failed.
+    bool ReadValues(const std::vector<std::string>& names,
+                    const std::function<void(const std::string&, std::string_view)>& each);
+    /// Hands the room thread the live nodes as they stand.
+    void ShareNodes();
     void Handle(const DirectoryRequest& request);
     bool Renew(const RoomRecord& room);
     void Release(const std::string& name);
