@@ -273,7 +273,7 @@ void RoomService::JoinHere(PeerId id, PeerState& peer, Room& room) {
     EnterRoom(id, peer, room, false);
 }
 
-void RoomService::JoinElsewhere(PeerId id, PeerState&, const RoomRecord& room) {
+void RoomService::JoinElsewhere(PeerId id, const PeerState& peer, const RoomRecord& room) {
     auto fail = [&](std::string reason) {
         SendTo(id, net::MsgType::RoomFailed, net::RoomFailed{net::RoomOp::Join, std::move(reason)});
     };
@@ -285,7 +285,6 @@ void RoomService::JoinElsewhere(PeerId id, PeerState&, const RoomRecord& room) {
         return fail("room \"" + entry.name + "\" is full (" + std::to_string(entry.players) + " of " +
                     std::to_string(entry.maxPlayers) + ")");
     }
-    const PeerState& peer = m_peers.at(id);
     std::optional<net::Redirect> redirect = m_directory->RedirectTo(entry.name, peer.nickname);
     if (!redirect) {
         return fail("no room named \"" + entry.name + "\"");

@@ -78,7 +78,7 @@ private:
     void OnJoinRoom(PeerId id, PeerState& peer, const net::JoinRoom& m);
     void OnTicketJoin(PeerId id, PeerState& peer, const net::TicketJoin& m);
     void JoinHere(PeerId id, PeerState& peer, Room& room);
-    void JoinElsewhere(PeerId id, PeerState& peer, const RoomRecord& room);
+    void JoinElsewhere(PeerId id, const PeerState& peer, const RoomRecord& room);
     void CreateHere(PeerId id, PeerState& peer, const net::CreateRoom& m, const std::string& name);
     void OnSetRoomOpen(PeerId id, PeerState& peer, const net::SetRoomOpen& m);
     void OnCall(PeerId id, PeerState& peer, net::Call m);
