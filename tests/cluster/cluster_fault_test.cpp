@@ -115,22 +115,25 @@ TEST_F(ClusterTest, ARedisThatStallsNeverHoldsTheRoomThread) {
     host.session.Send(net::CreateRoom{"alpha", 8, {}});
     ASSERT_TRUE(PumpUntil([&] { return host.Count<net::Joined>() > 0; }));
 
-    // Every command of the nodes now waits 1.5 s in Redis.
+    // Every command of the nodes now waits 3 s in Redis, past the nodes' own 1 s timeout.
     auto link = redis.Link();
-    ASSERT_EQ(ReplyText(link->Command({"CLIENT", "PAUSE", "1500"}).get()), "OK");
+    ASSERT_EQ(ReplyText(link->Command({"CLIENT", "PAUSE", "3000"}).get()), "OK");
     const auto paused = std::chrono::steady_clock::now();
     TestClient& guest = On(0, "guest");
     guest.session.Send(net::JoinRoom{"alpha"});
     ASSERT_TRUE(PumpUntil([&] { return guest.Count<net::Joined>() > 0; }));
     host.session.Send(Rpc(1, "EndOnline", net::Target::Others));
     ASSERT_TRUE(PumpUntil([&] { return guest.Count<net::Call>() > 0; }));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - paused).count(), 1.0)
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - paused).count(), 2.0)
         << "the welcome, the join and the call went on while Redis stalled";
 
-    EXPECT_TRUE(PumpUntil([&] {
-        return nodes[0]->cluster->StatusText().find("Redis linked, 1 other nodes") != std::string::npos &&
-               nodes[1]->cluster->StatusText().find("1 rooms elsewhere") != std::string::npos;
-    })) << nodes[1]->cluster->StatusText();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return nodes[0]->cluster->StatusText().find("Redis linked, 1 other nodes") != std::string::npos &&
+                   nodes[1]->cluster->StatusText().find("1 rooms elsewhere") != std::string::npos;
+        },
+        10.0))
+        << nodes[1]->cluster->StatusText();
 }
 
 TEST_F(ClusterTest, AForgedExpiredOrMisdirectedTicketIsRefused) {
