@@ -95,8 +95,17 @@ uint64_t EnetServer::Now() const {
     return MonotonicUs() - m_startUs;
 }
 
+void EnetServer::SetDirectory(RoomDirectory* directory) {
+    m_directory = directory;
+    m_service.SetDirectory(directory);
+}
+
 void EnetServer::Poll(int timeoutMs) {
     const bool busy = HandleEvents(timeoutMs);
+    if (m_directory) {
+        m_service.SetTime(Now());
+        m_directory->Deliver(m_service);
+    }
     m_service.Flush();
     enet_host_flush(m_host);
     // ENet walks its whole peer table on every service call, so a busy host serves in ticks: what arrives

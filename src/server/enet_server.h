@@ -51,6 +51,8 @@ public:
     void Shutdown(int graceMs);
 
     const RoomService& service() const { return m_service; }
+    /// Joins the service to a cluster (see RoomService::SetDirectory); the directory is fed on every poll.
+    void SetDirectory(RoomDirectory* directory);
     const TransportStats& transportStats() const { return m_transport; }
 
     void Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) override;
@@ -64,6 +66,7 @@ private:
 
     EnetServerDef m_def;
     RoomService m_service;
+    RoomDirectory* m_directory = nullptr;
     ENetHost* m_host = nullptr;
     uint16_t m_port = 0;
     uint64_t m_startUs = 0;

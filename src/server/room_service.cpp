@@ -66,6 +66,9 @@ void RoomService::Dispatch(PeerId id, PeerState& peer, const net::Decoded& decod
     case net::MsgType::JoinRoom:
         OnJoinRoom(id, peer, std::get<net::JoinRoom>(m));
         break;
+    case net::MsgType::TicketJoin:
+        OnTicketJoin(id, peer, std::get<net::TicketJoin>(m));
+        break;
     case net::MsgType::LeaveRoom:
         if (!peer.room) {
             Refuse(id, peer, Refusal::NotInRoom);
@@ -117,15 +120,20 @@ void RoomService::OnHello(PeerId id, PeerState& peer, const net::Hello& m) {
 }
 
 void RoomService::SendLobbySnapshot(PeerId id) {
-    std::vector<const Room*> listed;
+    std::vector<std::pair<uint64_t, net::LobbyRoom>> listed;
     for (const auto& [name, room] : m_rooms) {
         if (room->open) {
-            listed.push_back(room.get());
+            listed.emplace_back(room->serial, room->LobbyEntry());
         }
     }
-    std::sort(listed.begin(), listed.end(), [](const Room* a, const Room* b) { return a->serial < b->serial; });
-    for (const Room* room : listed) {
-        SendTo(id, net::MsgType::LobbyRoom, room->LobbyEntry());
+    for (const auto& [name, remote] : m_remoteRooms) {
+        if (remote.record.open && !m_rooms.count(name)) {
+            listed.emplace_back(remote.serial, remote.record.entry);
+        }
+    }
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [serial, entry] : listed) {
+        SendTo(id, net::MsgType::LobbyRoom, entry);
     }
     SendTo(id, net::MsgType::LobbyJoined, net::LobbyJoined{});
     m_lobby.insert(id);
@@ -138,17 +146,36 @@ void RoomService::OnCreateRoom(PeerId id, PeerState& peer, const net::CreateRoom
     if (peer.room) {
         return fail("already in room \"" + peer.room->name + "\"");
     }
+    if (auto pending = m_pendingCreates.find(id); pending != m_pendingCreates.end()) {
+        return fail("already creating room \"" + pending->second.name + "\"");
+    }
     if (m.maxPlayers < 1 || m.maxPlayers > net::kMaxRoomPlayers) {
         return fail("player limit " + std::to_string(m.maxPlayers) + " refused; accepted: 1 to " +
                     std::to_string(net::kMaxRoomPlayers));
     }
     if (m_rooms.size() >= m_limits.maxRooms) {
+        if (m_directory) {
+            if (std::optional<net::Redirect> elsewhere = m_directory->PlaceElsewhere()) {
+                elsewhere->ticket.room = m.name;
+                return SendTo(id, net::MsgType::Redirect, *elsewhere);
+            }
+        }
         return fail("the service holds its maximum of " + std::to_string(m_limits.maxRooms) + " rooms");
     }
     const std::string name = m.name.empty() ? UnusedRoomName() : m.name;
-    if (m_rooms.count(name)) {
+    if (NameTaken(name)) {
         return fail("room name \"" + name + "\" is taken");
     }
+    if (m_directory) {
+        // The name is the cluster's to give: the room is made when the claim comes back.
+        m_pendingCreates[id] = PendingCreate{m, name};
+        m_directory->Claim(id, name);
+        return;
+    }
+    CreateHere(id, peer, m, name);
+}
+
+void RoomService::CreateHere(PeerId id, PeerState& peer, const net::CreateRoom& m, const std::string& name) {
     auto room = std::make_unique<Room>();
     room->name = name;
     room->maxPlayers = m.maxPlayers;
@@ -159,29 +186,110 @@ void RoomService::OnCreateRoom(PeerId id, PeerState& peer, const net::CreateRoom
     EnterRoom(id, peer, ref, true);
 }
 
+void RoomService::OnNameClaimed(PeerId id, const std::string& name, bool granted) {
+    auto it = m_pendingCreates.find(id);
+    if (it == m_pendingCreates.end() || it->second.name != name) {
+        // Its peer left (or asked again) meanwhile: the name goes back.
+        if (granted && !m_rooms.count(name)) {
+            m_directory->Withdraw(name);
+        }
+        return;
+    }
+    PendingCreate pending = std::move(it->second);
+    m_pendingCreates.erase(it);
+    PeerState& peer = m_peers.at(id);
+    auto fail = [&](std::string reason) {
+        SendTo(id, net::MsgType::RoomFailed, net::RoomFailed{net::RoomOp::Create, std::move(reason)});
+    };
+    // A local room of that name can only be one made while the directory was out of reach.
+    if (!granted || m_rooms.count(name)) {
+        // A name the service picked itself is worth a few more tries; a name the player chose is simply taken.
+        constexpr int kNameAttempts = 8;
+        if (pending.request.name.empty() && pending.attempts < kNameAttempts) {
+            pending.name = UnusedRoomName();
+            ++pending.attempts;
+            m_directory->Claim(id, pending.name);
+            m_pendingCreates[id] = std::move(pending);
+            return;
+        }
+        return fail("room name \"" + name + "\" is taken");
+    }
+    if (m_rooms.size() >= m_limits.maxRooms) {
+        m_directory->Withdraw(name);
+        return fail("the service holds its maximum of " + std::to_string(m_limits.maxRooms) + " rooms");
+    }
+    CreateHere(id, peer, pending.request, name);
+}
+
 void RoomService::OnJoinRoom(PeerId id, PeerState& peer, const net::JoinRoom& m) {
+    if (peer.room || m_pendingCreates.count(id)) {
+        const std::string& name = peer.room ? peer.room->name : m_pendingCreates.at(id).name;
+        SendTo(id, net::MsgType::RoomFailed, net::RoomFailed{net::RoomOp::Join, "already in room \"" + name + "\""});
+        return;
+    }
+    if (auto it = m_rooms.find(m.name); it != m_rooms.end()) {
+        return JoinHere(id, peer, *it->second);
+    }
+    if (auto remote = m_remoteRooms.find(m.name); m_directory && remote != m_remoteRooms.end()) {
+        return JoinElsewhere(id, peer, remote->second.record);
+    }
+    SendTo(id, net::MsgType::RoomFailed, net::RoomFailed{net::RoomOp::Join, "no room named \"" + m.name + "\""});
+}
+
+void RoomService::OnTicketJoin(PeerId id, PeerState& peer, const net::TicketJoin& m) {
     auto fail = [&](std::string reason) {
         SendTo(id, net::MsgType::RoomFailed, net::RoomFailed{net::RoomOp::Join, std::move(reason)});
     };
-    if (peer.room) {
-        return fail("already in room \"" + peer.room->name + "\"");
+    if (!m_directory) {
+        return fail("this service is no cluster node and takes no join tickets");
     }
-    auto it = m_rooms.find(m.name);
+    if (const std::string why = m_directory->CheckTicket(m.ticket, peer.nickname); !why.empty()) {
+        return fail("join ticket refused: " + why);
+    }
+    if (peer.room || m_pendingCreates.count(id)) {
+        return fail("already in a room");
+    }
+    auto it = m_rooms.find(m.ticket.room);
     if (it == m_rooms.end()) {
-        return fail("no room named \"" + m.name + "\"");
+        return fail("no room named \"" + m.ticket.room + "\"");
     }
-    Room& room = *it->second;
+    JoinHere(id, peer, *it->second);
+}
+
+void RoomService::JoinHere(PeerId id, PeerState& peer, Room& room) {
+    auto fail = [&](std::string reason) {
+        SendTo(id, net::MsgType::RoomFailed, net::RoomFailed{net::RoomOp::Join, std::move(reason)});
+    };
     if (!room.open) {
-        return fail("room \"" + m.name + "\" is closed");
+        return fail("room \"" + room.name + "\" is closed");
     }
     if (room.full()) {
-        return fail("room \"" + m.name + "\" is full (" + std::to_string(room.members.size()) + " of " +
+        return fail("room \"" + room.name + "\" is full (" + std::to_string(room.members.size()) + " of " +
                     std::to_string(room.maxPlayers) + ")");
     }
     if (room.nextActor >= net::kMaxActorNumber) {
-        return fail("room \"" + m.name + "\" has given out every actor number");
+        return fail("room \"" + room.name + "\" has given out every actor number");
     }
     EnterRoom(id, peer, room, false);
+}
+
+void RoomService::JoinElsewhere(PeerId id, const PeerState& peer, const RoomRecord& room) {
+    auto fail = [&](std::string reason) {
+        SendTo(id, net::MsgType::RoomFailed, net::RoomFailed{net::RoomOp::Join, std::move(reason)});
+    };
+    const net::LobbyRoom& entry = room.entry;
+    if (!room.open) {
+        return fail("room \"" + entry.name + "\" is closed");
+    }
+    if (entry.players >= entry.maxPlayers) {
+        return fail("room \"" + entry.name + "\" is full (" + std::to_string(entry.players) + " of " +
+                    std::to_string(entry.maxPlayers) + ")");
+    }
+    std::optional<net::Redirect> redirect = m_directory->RedirectTo(entry.name, peer.nickname);
+    if (!redirect) {
+        return fail("no room named \"" + entry.name + "\"");
+    }
+    SendTo(id, net::MsgType::Redirect, *redirect);
 }
 
 void RoomService::OnSetRoomOpen(PeerId id, PeerState& peer, const net::SetRoomOpen& m) {
@@ -278,26 +386,68 @@ std::string RoomService::UnusedRoomName() {
     std::string name;
     do {
         name = "Room " + std::to_string(m_nextRoomNumber++);
-    } while (m_rooms.count(name));
+    } while (NameTaken(name));
     return name;
 }
 
-void RoomService::MarkLobbyDirty(const std::string& name) {
+bool RoomService::NameTaken(const std::string& name) const {
+    return m_rooms.count(name) || m_remoteRooms.count(name);
+}
+
+std::optional<net::LobbyRoom> RoomService::Listed(const std::string& name) const {
+    if (auto it = m_rooms.find(name); it != m_rooms.end()) {
+        return it->second->open ? std::optional(it->second->LobbyEntry()) : std::nullopt;
+    }
+    if (auto it = m_remoteRooms.find(name); it != m_remoteRooms.end() && it->second.record.open) {
+        return it->second.record.entry;
+    }
+    return std::nullopt;
+}
+
+void RoomService::MarkLobbyDirty(const std::string& name, bool local) {
     if (std::find(m_lobbyDirty.begin(), m_lobbyDirty.end(), name) == m_lobbyDirty.end()) {
         m_lobbyDirty.push_back(name);
+    }
+    if (local && m_directory &&
+        std::find(m_directoryDirty.begin(), m_directoryDirty.end(), name) == m_directoryDirty.end()) {
+        m_directoryDirty.push_back(name);
+    }
+}
+
+void RoomService::SetRemoteRoom(const RoomRecord& room) {
+    auto [it, added] = m_remoteRooms.try_emplace(room.entry.name);
+    if (added) {
+        it->second.serial = m_nextRoomSerial++;
+    }
+    it->second.record = room;
+    MarkLobbyDirty(room.entry.name, false);
+}
+
+void RoomService::RemoveRemoteRoom(const std::string& name) {
+    if (m_remoteRooms.erase(name)) {
+        MarkLobbyDirty(name, false);
     }
 }
 
 void RoomService::Flush() {
+    if (m_directory) {
+        for (const std::string& name : m_directoryDirty) {
+            if (auto it = m_rooms.find(name); it != m_rooms.end()) {
+                m_directory->Publish(RoomRecord{it->second->LobbyEntry(), it->second->open});
+            } else {
+                m_directory->Withdraw(name);
+            }
+        }
+        m_directoryDirty.clear();
+    }
     if (m_lobbyDirty.empty()) {
         return;
     }
     std::vector<PeerId> lobby(m_lobby.begin(), m_lobby.end());
     for (const std::string& name : m_lobbyDirty) {
-        auto it = m_rooms.find(name);
         m_scratch.clear();
-        if (it != m_rooms.end() && it->second->open) {
-            net::Encode(net::MsgType::LobbyRoom, it->second->LobbyEntry(), m_scratch);
+        if (std::optional<net::LobbyRoom> entry = Listed(name)) {
+            net::Encode(net::MsgType::LobbyRoom, *entry, m_scratch);
         } else {
             net::Encode(net::MsgType::LobbyRoomGone, net::LobbyRoomGone{name}, m_scratch);
         }
@@ -315,6 +465,7 @@ void RoomService::OnDisconnect(PeerId id) {
         LeaveRoom(it->second);
     }
     m_lobby.erase(id);
+    m_pendingCreates.erase(id);
     m_peers.erase(it);
 }
 
@@ -329,6 +480,8 @@ void RoomService::Shutdown() {
     m_rooms.clear();
     m_lobby.clear();
     m_lobbyDirty.clear();
+    m_pendingCreates.clear();
+    m_directoryDirty.clear();
 }
 
 const PeerState* RoomService::peer(PeerId id) const {

@@ -3,11 +3,13 @@
 #include "platform/net/wire/message_policy.h"
 #include "platform/net/wire/protocol.h"
 #include "server/room.h"
+#include "server/room_directory.h"
 #include "server/service_limits.h"
 #include "server/service_output.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -51,6 +53,15 @@ public:
     /// Tells every peer the service is stopping and disconnects them all.
     void Shutdown();
 
+    /// Makes this service one node of a cluster: room names are claimed through `directory`, the lobby lists the
+    /// other nodes' rooms too, and joins of their rooms are redirected. nullptr: the service stands alone.
+    void SetDirectory(RoomDirectory* directory) { m_directory = directory; }
+    /// A room of another node, new or changed; listed in the lobby while it is open.
+    void SetRemoteRoom(const RoomRecord& room);
+    void RemoveRemoteRoom(const std::string& name);
+    /// The directory's answer to the claim of `name` for the room `peer` asked to create.
+    void OnNameClaimed(PeerId peer, const std::string& name, bool granted);
+
     size_t roomCount() const { return m_rooms.size(); }
     size_t peerCount() const { return m_peers.size(); }
     const ServiceStats& stats() const { return m_stats; }
@@ -65,6 +76,10 @@ private:
     void OnHello(PeerId id, PeerState& peer, const net::Hello& m);
     void OnCreateRoom(PeerId id, PeerState& peer, const net::CreateRoom& m);
     void OnJoinRoom(PeerId id, PeerState& peer, const net::JoinRoom& m);
+    void OnTicketJoin(PeerId id, PeerState& peer, const net::TicketJoin& m);
+    void JoinHere(PeerId id, PeerState& peer, Room& room);
+    void JoinElsewhere(PeerId id, const PeerState& peer, const RoomRecord& room);
+    void CreateHere(PeerId id, PeerState& peer, const net::CreateRoom& m, const std::string& name);
     void OnSetRoomOpen(PeerId id, PeerState& peer, const net::SetRoomOpen& m);
     void OnCall(PeerId id, PeerState& peer, net::Call m);
     void OnInstantiate(PeerId id, PeerState& peer, net::Instantiate m);
@@ -75,7 +90,11 @@ private:
     void LeaveRoom(PeerState& peer);
     void DestroyObject(Room& room, int32_t viewId);
     std::string UnusedRoomName();
-    void MarkLobbyDirty(const std::string& name);
+    bool NameTaken(const std::string& name) const;
+    /// What the lobby lists under `name`: this node's room, else another node's; none when closed or absent.
+    std::optional<net::LobbyRoom> Listed(const std::string& name) const;
+    /// `local`: one of this node's rooms, which the directory hears of too.
+    void MarkLobbyDirty(const std::string& name, bool local = true);
     void SendLobbySnapshot(PeerId id);
 
     /// Counts a refusal; true when the peer is still connected afterwards.
@@ -94,6 +113,21 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Room>> m_rooms;
     std::unordered_set<PeerId> m_lobby;
     std::vector<std::string> m_lobbyDirty;
+
+    /// A room waiting for its name to be claimed across the cluster.
+    struct PendingCreate {
+        net::CreateRoom request;
+        std::string name;
+        int attempts = 1;
+    };
+    struct RemoteRoom {
+        RoomRecord record;
+        uint64_t serial = 0; ///< when this node first heard of it, for the lobby's order
+    };
+    RoomDirectory* m_directory = nullptr;
+    std::unordered_map<PeerId, PendingCreate> m_pendingCreates;
+    std::unordered_map<std::string, RemoteRoom> m_remoteRooms;
+    std::vector<std::string> m_directoryDirty;
     uint64_t m_nextRoomSerial = 1;
     uint64_t m_nextRoomNumber = 1;
     ServiceStats m_stats;

@@ -7,7 +7,8 @@ namespace server {
 
 std::string ServerUsage() {
     return "usage: arena-server [--port P] [--bind ADDR] [--max-rooms N] [--max-peers N] [--peers-per-address N] "
-           "[--policy FILE] [--status-every S]";
+           "[--policy FILE] [--status-every S] [--cluster redis://HOST:PORT [--public ADDR:PORT] [--node-name NAME] "
+           "[--cluster-secret-file FILE]]";
 }
 
 ServerParse ParseServerOptions(const std::vector<std::string>& args) {
@@ -23,6 +24,11 @@ ServerParse ParseServerOptions(const std::vector<std::string>& args) {
         ->check(CLI::Range(size_t(1), size_t(4095)));
     app.add_option("--policy", o.policyFile, "message policy table (JSON)");
     app.add_option("--status-every", o.statusEvery, "seconds between status lines")->check(CLI::Range(0.1, 86400.0));
+    auto* cluster = app.add_option("--cluster", o.cluster, "join the cluster whose directory is this Redis");
+    app.add_option("--public", o.publicAddress, "ADDR:PORT clients of other nodes are sent to")->needs(cluster);
+    app.add_option("--node-name", o.nodeName, "this node's name in the cluster")->needs(cluster);
+    app.add_option("--cluster-secret-file", o.clusterSecretFile, "file holding the cluster's shared secret")
+        ->needs(cluster);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);

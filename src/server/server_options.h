@@ -12,6 +12,11 @@ struct ServerOptions {
     EnetServerDef net;
     std::string policyFile;   ///< empty: the game's own table
     double statusEvery = 0.0; ///< seconds between status lines; 0: none
+    /// Cluster mode: the shared directory's `redis://HOST:PORT`; empty: the server stands alone.
+    std::string cluster;
+    std::string publicAddress; ///< ADDR:PORT redirected clients reach this node at; empty: the bound one
+    std::string nodeName;      ///< empty: the public address
+    std::string clusterSecretFile;
 };
 
 struct ServerParse {

@@ -22,6 +22,8 @@ std::vector<net::Message> EveryMessage() {
                     net::Rotation{0, 0.70710678f, 0, 0.70710678f}, std::vector<int32_t>{1, -1, 1 << 30}},
                    0};
     net::Instantiate inst{2002, "Owner_Online", {4, 5, 6}, {0, 0, 0, 1}, 3, {std::string("x"), int32_t(1)}, 99, 0};
+    net::JoinTicket ticket{"node-2", "my room", "Zoë", 1767225600000ull, {}};
+    ticket.mac.fill(0xa5);
     return {net::Hello{"0.1", "cn", "Zoë"},
             net::CreateRoom{"my room", 10, {{"p", int32_t(40), true}, {"c", std::string("Zoë"), true}}},
             net::JoinRoom{"my room"},
@@ -43,7 +45,9 @@ std::vector<net::Message> EveryMessage() {
             net::PeerEntered{{3, "c"}},
             net::PeerLeft{3},
             net::MasterChanged{2},
-            net::Pong{1, 2}};
+            net::Pong{1, 2},
+            net::TicketJoin{ticket},
+            net::Redirect{net::RoomOp::Join, "node-2.local", 27451, ticket}};
 }
 
 TEST(WireFormat, EveryMessageRoundTripsInBothForms) {

@@ -23,6 +23,7 @@ bool InitEnetOnce() {
 constexpr int kQuickPings = 8;
 constexpr uint64_t kQuickPingUs = 50'000;
 constexpr uint64_t kPingUs = 1'000'000;
+constexpr enet_uint32 kRedirectTimeoutMs = 2000;
 
 } // namespace
 
@@ -61,6 +62,8 @@ bool ClientSession::Connect(const std::string& host, uint16_t port, Hello hello,
         return false;
     }
     m_hello = std::move(hello);
+    m_hostName = host;
+    m_port = port;
     return true;
 }
 
@@ -81,6 +84,7 @@ void ClientSession::Close() {
     m_pingsSent = 0;
     m_lastServiceTime = 0;
     m_faults.reset();
+    m_redirect = Redirecting{};
 }
 
 bool ClientSession::SetFaultMode(const FaultMode& mode) {
@@ -102,6 +106,9 @@ bool ClientSession::SetFaultMode(const FaultMode& mode) {
 void ClientSession::Send(const Message& message) {
     if (!m_peer || !m_linked) {
         return;
+    }
+    if (const auto* create = std::get_if<CreateRoom>(&message)) {
+        m_lastCreate = *create;
     }
     const std::vector<uint8_t> bytes = Encode(message);
     uint8_t channel = kChannelReliable;
@@ -140,6 +147,9 @@ void ClientSession::Poll(std::vector<SessionEvent>& out) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             m_linked = true;
+            if (m_redirect.active) {
+                enet_peer_timeout(m_peer, 0, 0, 0); // linked: ENet's own patience again
+            }
             Send(m_hello);
             SendPing(now);
             break;
@@ -152,6 +162,12 @@ void ClientSession::Poll(std::vector<SessionEvent>& out) {
             break;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
+            if (m_redirect.active && !m_redirect.returning) {
+                GiveUpRedirect("the room's node at " + m_redirect.redirect.host + ":" +
+                                   std::to_string(m_redirect.redirect.port) + " did not answer",
+                               out);
+                break;
+            }
             std::string reason = !m_refusal.empty() ? m_refusal
                                  : m_linked         ? "the connection to the room service was lost"
                                                     : "the room service did not answer";
@@ -172,6 +188,18 @@ void ClientSession::Poll(std::vector<SessionEvent>& out) {
 }
 
 void ClientSession::OnMessage(Message message, std::vector<SessionEvent>& out) {
+    if (const auto* redirect = std::get_if<Redirect>(&message)) {
+        // Two hops at most: a node sends a creation on only when it is full itself, so a second full node means
+        // the cluster is.
+        std::string error;
+        if (m_redirect.hops >= 2 || !FollowRedirect(*redirect, error)) {
+            out.push_back(SessionEvent{SessionEvent::Kind::Message,
+                                       RoomFailed{redirect->op, error.empty() ? "no node of the cluster has room"
+                                                                              : error.substr(0, kMaxReasonBytes)},
+                                       {}});
+        }
+        return;
+    }
     if (const auto* pong = std::get_if<Pong>(&message)) {
         const uint64_t now = MonotonicMicros();
         if (pong->clientTime <= now) {
@@ -198,6 +226,9 @@ void ClientSession::OnMessage(Message message, std::vector<SessionEvent>& out) {
         m_refusal = refused->reason;
         return;
     }
+    if (m_redirect.active && !PassOnDuringRedirect(message)) {
+        return;
+    }
     out.push_back(SessionEvent{SessionEvent::Kind::Message, std::move(message), {}});
 }
 
@@ -217,6 +248,75 @@ void ClientSession::Closed(std::string reason, std::vector<SessionEvent>& out) {
     event.reason = std::move(reason);
     out.push_back(std::move(event));
     m_faults.reset();
+}
+
+bool ClientSession::FollowRedirect(const Redirect& redirect, std::string& error) {
+    Redirecting moving = m_redirect;
+    if (!moving.active) {
+        moving.originHost = m_hostName;
+        moving.originPort = m_port;
+    }
+    moving.active = true;
+    moving.returning = false;
+    ++moving.hops;
+    moving.redirect = redirect;
+    const std::optional<CreateRoom> create = m_lastCreate;
+    const Hello hello = m_hello;
+    if (!Connect(redirect.host, redirect.port, hello, error)) {
+        // Still linked to nothing: go home so the game keeps its lobby.
+        moving.returning = true;
+        std::string ignored;
+        if (Connect(moving.originHost, moving.originPort, hello, ignored)) {
+            m_redirect = moving;
+        }
+        m_lastCreate = create;
+        error = "the room's node at " + redirect.host + ":" + std::to_string(redirect.port) + ": " + error;
+        return false;
+    }
+    // A node the directory still lists but that does not answer is given up on soon, not after ENet's 5 to 30 s.
+    enet_peer_timeout(m_peer, 0, kRedirectTimeoutMs, kRedirectTimeoutMs);
+    m_redirect = moving;
+    m_lastCreate = create;
+    return true;
+}
+
+void ClientSession::GiveUpRedirect(std::string reason, std::vector<SessionEvent>& out) {
+    const Redirecting moving = m_redirect;
+    const std::optional<CreateRoom> create = m_lastCreate;
+    std::string error;
+    if (!Connect(moving.originHost, moving.originPort, m_hello, error)) {
+        Closed(std::move(reason), out);
+        return;
+    }
+    m_redirect = moving;
+    m_redirect.returning = true;
+    m_lastCreate = create;
+    out.push_back(SessionEvent{
+        SessionEvent::Kind::Message, RoomFailed{moving.redirect.op, reason.substr(0, kMaxReasonBytes)}, {}});
+}
+
+bool ClientSession::PassOnDuringRedirect(const Message& message) {
+    if (std::holds_alternative<Welcome>(message)) {
+        if (m_redirect.returning) {
+            return false;
+        }
+        if (m_redirect.redirect.op == RoomOp::Join) {
+            Send(TicketJoin{m_redirect.redirect.ticket});
+        } else if (m_lastCreate) {
+            Send(*m_lastCreate);
+        }
+        return false;
+    }
+    if (std::holds_alternative<LobbyJoined>(message)) {
+        if (m_redirect.returning) {
+            m_redirect = Redirecting{};
+        }
+        return false;
+    }
+    if (std::holds_alternative<Joined>(message) || std::holds_alternative<RoomFailed>(message)) {
+        m_redirect = Redirecting{};
+    }
+    return true;
 }
 
 uint64_t ClientSession::serviceTime() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ public:
     /// Receives everything that arrived, answers the clock, and appends what the caller must see to `out`.
     void Poll(std::vector<SessionEvent>& out);
 
-    /// The link is up and the service welcomed this client.
-    bool welcomed() const { return m_welcomed; }
+    /// The link is up and the service welcomed this client (or the session is moving to another node of the
+    /// cluster, which the caller never sees: see Redirect).
+    bool welcomed() const { return m_welcomed || m_redirect.active; }
     bool connecting() const { return m_host != nullptr && !m_welcomed; }
     /// Service time in microseconds, in step with every other client; never goes back. 0 before the welcome.
     uint64_t serviceTime();
@@ -62,6 +64,12 @@ private:
     void OnMessage(Message message, std::vector<SessionEvent>& out);
     void SendPing(uint64_t now);
     void Closed(std::string reason, std::vector<SessionEvent>& out);
+    /// Moves to the node a Redirect names and asks again there; false when that node cannot even be dialled.
+    bool FollowRedirect(const Redirect& redirect, std::string& error);
+    /// The redirect's node did not answer: the room is refused and the session goes back where it came from.
+    void GiveUpRedirect(std::string reason, std::vector<SessionEvent>& out);
+    /// Swallows what a move to another node says again (its welcome, its lobby's end); true when `message` goes on.
+    bool PassOnDuringRedirect(const Message& message);
 
     ENetHost* m_host = nullptr;
     ENetPeer* m_peer = nullptr;
@@ -84,6 +92,21 @@ private:
     uint64_t m_lastServiceTime = 0;
 
     std::unique_ptr<FaultInjector> m_faults;
+
+    // Where this session is connected, and a move to another node of a cluster that the caller must not notice:
+    // after its welcome the session asks there what it asked here (a ticket join, or the same room creation).
+    std::string m_hostName;
+    uint16_t m_port = 0;
+    std::optional<CreateRoom> m_lastCreate;
+    struct Redirecting {
+        bool active = false;
+        bool returning = false; ///< going back to the origin after the redirect's node failed
+        int hops = 0;
+        Redirect redirect;
+        std::string originHost;
+        uint16_t originPort = 0;
+    };
+    Redirecting m_redirect;
 };
 
 } // namespace net

@@ -159,6 +159,28 @@ PlayerEntry GetPlayer(WireReader& r) {
     return p;
 }
 
+void Put(WireWriter& w, const JoinTicket& t) {
+    w.Str(t.node);
+    w.Str(t.room);
+    w.Str(t.player);
+    w.U64(t.expiresMs);
+    for (uint8_t b : t.mac) {
+        w.U8(b);
+    }
+}
+
+JoinTicket GetTicket(WireReader& r) {
+    JoinTicket t;
+    t.node = r.Str(kMaxNameBytes);
+    t.room = r.Str(kMaxNameBytes);
+    t.player = r.Str(kMaxNameBytes);
+    t.expiresMs = r.U64();
+    for (uint8_t& b : t.mac) {
+        b = r.U8();
+    }
+    return t;
+}
+
 Target GetTarget(WireReader& r) {
     const uint8_t t = r.U8();
     if (t > uint8_t(Target::Actor)) {
@@ -250,15 +272,22 @@ struct Encoder {
         w.U64(m.clientTime);
         w.U64(m.serviceTime);
     }
+    void operator()(const TicketJoin& m) { Put(w, m.ticket); }
+    void operator()(const Redirect& m) {
+        w.U8(uint8_t(m.op));
+        w.Str(m.host);
+        w.U16(m.port);
+        Put(w, m.ticket);
+    }
 };
 
 MsgType NaturalType(const Message& m) {
     static constexpr MsgType kTypes[] = {
-        MsgType::Hello,         MsgType::CreateRoom,  MsgType::JoinRoom,  MsgType::LeaveRoom,     MsgType::SetRoomOpen,
-        MsgType::Call,          MsgType::Instantiate, MsgType::Destroy,   MsgType::Pose,          MsgType::Ping,
-        MsgType::Welcome,       MsgType::Refused,     MsgType::LobbyRoom, MsgType::LobbyRoomGone, MsgType::LobbyJoined,
-        MsgType::RoomFailed,    MsgType::Joined,      MsgType::Left,      MsgType::PeerEntered,   MsgType::PeerLeft,
-        MsgType::MasterChanged, MsgType::Pong};
+        MsgType::Hello,         MsgType::CreateRoom,  MsgType::JoinRoom,   MsgType::LeaveRoom,     MsgType::SetRoomOpen,
+        MsgType::Call,          MsgType::Instantiate, MsgType::Destroy,    MsgType::Pose,          MsgType::Ping,
+        MsgType::Welcome,       MsgType::Refused,     MsgType::LobbyRoom,  MsgType::LobbyRoomGone, MsgType::LobbyJoined,
+        MsgType::RoomFailed,    MsgType::Joined,      MsgType::Left,       MsgType::PeerEntered,   MsgType::PeerLeft,
+        MsgType::MasterChanged, MsgType::Pong,        MsgType::TicketJoin, MsgType::Redirect};
     static_assert(std::size(kTypes) == std::variant_size_v<Message>);
     return kTypes[m.index()];
 }
@@ -404,6 +433,20 @@ std::optional<Message> DecodeBody(MsgType type, WireReader& r) {
         Pong m;
         m.clientTime = r.U64();
         m.serviceTime = r.U64();
+        return m;
+    }
+    case MsgType::TicketJoin:
+        return TicketJoin{GetTicket(r)};
+    case MsgType::Redirect: {
+        Redirect m;
+        const uint8_t op = r.U8();
+        if (op > uint8_t(RoomOp::Join)) {
+            r.Fail();
+        }
+        m.op = RoomOp(op);
+        m.host = r.Str(kMaxHostBytes);
+        m.port = r.U16();
+        m.ticket = GetTicket(r);
         return m;
     }
     }

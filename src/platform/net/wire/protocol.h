@@ -2,6 +2,7 @@
 
 #include "platform/net/wire/wire_value.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -26,6 +27,7 @@ enum class MsgType : uint8_t {
     Destroy,
     Pose,
     Ping,
+    TicketJoin,
 
     Welcome = 64,
     Refused,
@@ -43,6 +45,7 @@ enum class MsgType : uint8_t {
     DestroyRelay,
     PoseRelay,
     Pong,
+    Redirect,
 };
 
 /// Who a remote call goes to.
@@ -128,6 +131,19 @@ struct Ping {
     uint64_t clientTime = 0; ///< the client's own clock, microseconds, echoed back
     bool operator==(const Ping&) const = default;
 };
+/// A seat in a room held by another node of the cluster, signed with the cluster's secret: good on `node`, for
+/// `player` (the nickname of the greeting) in `room`, until `expiresMs` (wall clock, milliseconds since 1970).
+struct JoinTicket {
+    std::string node, room, player;
+    uint64_t expiresMs = 0;
+    std::array<uint8_t, 32> mac{};
+    bool operator==(const JoinTicket&) const = default;
+};
+/// Joins the ticket's room on the node a Redirect pointed to.
+struct TicketJoin {
+    JoinTicket ticket;
+    bool operator==(const TicketJoin&) const = default;
+};
 
 // ---- service to client ----
 
@@ -190,12 +206,21 @@ struct Pong {
     uint64_t clientTime = 0, serviceTime = 0;
     bool operator==(const Pong&) const = default;
 };
+/// The room asked for is on (Join), or goes to (Create), another node: the client reconnects to `host:port` and
+/// asks again there, with the ticket for a join.
+struct Redirect {
+    RoomOp op = RoomOp::Join;
+    std::string host;
+    uint16_t port = 0;
+    JoinTicket ticket;
+    bool operator==(const Redirect&) const = default;
+};
 
 /// A decoded message. Call, Instantiate, Destroy and Pose serve both directions: the relay types carry the same
 /// structs with the service's fields filled in.
 using Message = std::variant<Hello, CreateRoom, JoinRoom, LeaveRoom, SetRoomOpen, Call, Instantiate, Destroy, Pose,
                              Ping, Welcome, Refused, LobbyRoom, LobbyRoomGone, LobbyJoined, RoomFailed, Joined, Left,
-                             PeerEntered, PeerLeft, MasterChanged, Pong>;
+                             PeerEntered, PeerLeft, MasterChanged, Pong, TicketJoin, Redirect>;
 
 /// Appends the encoding of `message` as `type` to `out`. The relay types (CallRelay, InstantiateRelay,
 /// DestroyRelay, PoseRelay) take the matching struct; the caller keeps values within the protocol's bounds.

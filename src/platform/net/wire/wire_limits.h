@@ -11,6 +11,7 @@ inline constexpr size_t kMaxNameBytes = 32;           ///< room names, nicknames
 inline constexpr size_t kMaxCallNameBytes = 32;       ///< remote call names
 inline constexpr size_t kMaxStringBytes = 64;         ///< string values of calls and instantiation data
 inline constexpr size_t kMaxReasonBytes = 128;        ///< refusal reasons sent by the service
+inline constexpr size_t kMaxHostBytes = 64;           ///< the host name of a node a client is redirected to
 inline constexpr size_t kMaxValues = 16;              ///< arguments of one call, elements of instantiation data
 inline constexpr size_t kMaxArrayLength = 64;         ///< elements of an int32 array value
 inline constexpr size_t kMaxInstantiationBytes = 512; ///< encoded instantiation data of one object
