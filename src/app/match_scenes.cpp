@@ -3,6 +3,7 @@
 #include "effects/camera_button.h"
 #include "effects/camera_effect.h"
 #include "effects/music.h"
+#include "frontend/audio_controller.h"
 #include "match/game_manager.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
@@ -105,6 +106,8 @@ engine::Camera& BuildCamera(engine::World& w, const engine::MapData& map) {
     music.loop = true;
     music.volume = 0.35f;
     go.AddComponent<effects::Music>();
+    // The settings chosen in the menu hold in the match: music off, or all sound off.
+    go.AddComponent<frontend::AudioController>();
     return camera;
 }
 

@@ -1,20 +1,28 @@
 #include "app/menu_scene.h"
 
+#include "app/menu_settings.h"
+#include "app/menu_tutorial.h"
+#include "effects/music.h"
+#include "frontend/audio_controller.h"
 #include "frontend/game_mode.h"
 #include "frontend/hero_selector.h"
 #include "frontend/main_menu.h"
 #include "frontend/model_data.h"
 #include "frontend/model_hud.h"
 #include "frontend/quality_options.h"
+#include "frontend/screen_fitting.h"
 #include "frontend/share_controller.h"
 #include "frontend/startup.h"
 #include "frontend/ui_logo.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/graphics/material.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/map/map_data.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/text/localization.h"
@@ -57,6 +65,7 @@ GameObject& BuildCanvas(engine::World& w, const char* name) {
     rect.anchorMax = Vec2(1.0f);
     root.AddComponent<engine::Canvas>();
     root.AddComponent<engine::CanvasScaler>().referenceResolution = Vec2(1920, 1080);
+    root.AddComponent<frontend::SetScreenSize>();
     return root;
 }
 
@@ -141,6 +150,21 @@ void BuildNickname(engine::World& w, engine::Transform& parent, MainMenu& menu) 
     auto& input = field.AddComponent<engine::InputField>();
     input.onEndEdit.push_back([](const std::string&) { OnMenu (&MainMenu::ValidateText)(); });
     menu.nicknameInput = &input;
+}
+
+// Help, settings and sharing sit in a column on the left, under the nickname.
+void BuildSideButtons(engine::World& w, engine::Transform& t, engine::Popup& help, engine::Popup& settings,
+                      engine::Popup& share) {
+    const std::tuple<const char*, const char*, engine::Popup*> buttons[] = {
+        {"Help Button", "Menu_Help", &help},
+        {"Settings Button", "Menu_Settings", &settings},
+        {"Share Button", "Menu_ShareGame", &share}};
+    float y = -150.0f;
+    for (const auto& [name, term, popup] : buttons) {
+        MakeButton(w, t, name, {.anchor = {0, 1}, .pivot = {0, 1}, .position = {40, y}, .size = {260, 90}}, kSlot, term,
+                   40, [popup] { popup->Open(); });
+        y -= 110.0f;
+    }
 }
 
 engine::Popup& BuildMenuPopup(engine::World& w, engine::Transform& top, MainMenu& menu) {
@@ -286,12 +310,38 @@ engine::Popup& BuildInputError(engine::World& w, engine::Transform& top) {
     return popup;
 }
 
+// The floor the tutorial's demo fighters walk on.
+void BuildMenuFloor(engine::World& w) {
+    const engine::MapLoadResult loaded = engine::LoadMapFile(engine::MapPath("Menu"));
+    if (!loaded.ok()) {
+        engine::Log::Line(loaded.error);
+        return;
+    }
+    if (auto* nav = w.GetSystem<engine::NavMesh>()) {
+        if (const engine::NavBuildStatus status = nav->Build(*loaded.map); !status.ok) {
+            engine::Log::Line(status.message);
+        }
+    }
+}
+
+void BuildMenuMusic(engine::World& w) {
+    GameObject& go = w.CreateObject("Menu Music");
+    auto& music = go.AddComponent<engine::AudioSource>();
+    music.clip = engine::AudioClips::Get("music_menu");
+    music.loop = true;
+    music.volume = 0.35f;
+    go.AddComponent<effects::Music>();
+    go.AddComponent<frontend::AudioController>();
+}
+
 void BuildMenu(engine::World& w) {
     GameObject& menuObject = w.CreateObject("MainMenu");
     auto& menu = menuObject.AddComponent<MainMenu>();
     menu.data = Roster();
     menu.hudPrefab = *engine::Resources::Load("Model Hud");
     BuildStage(w, menu);
+    BuildMenuFloor(w);
+    BuildMenuMusic(w);
 
     GameObject& canvas = BuildCanvas(w, "Menu Canvas");
     engine::Transform& top = canvas.transform();
@@ -303,6 +353,9 @@ void BuildMenu(engine::World& w) {
     menu.modePopup = &BuildModePopup(w, top);
     menu.newSkillPopup = &BuildNewSkillPopup(w, top, menu);
     menu.inputError = &BuildInputError(w, top);
+    BuildSideButtons(w, menu.menuPopup->transform(), BuildHelpPopup(w, top, menu), BuildSettingsPopup(w, top),
+                     BuildSharePopup(w, top, menu));
+    BuildTutorial(w, top, menu);
     menu.loadingPopup = &MakePopup(w, top, "Loading Popup", {600, 260}, "Menu_Loading");
     auto& buy = menuObject.AddComponent<engine::AudioSource>();
     buy.clip = engine::AudioClips::Get("level_up");
