@@ -2,6 +2,7 @@
 
 #include "app/menu_settings.h"
 #include "app/menu_tutorial.h"
+#include "effects/fps_display.h"
 #include "effects/music.h"
 #include "frontend/audio_controller.h"
 #include "frontend/game_mode.h"
@@ -332,6 +333,7 @@ void BuildMenuMusic(engine::World& w) {
     music.volume = 0.35f;
     go.AddComponent<effects::Music>();
     go.AddComponent<frontend::AudioController>();
+    go.AddComponent<effects::FPSDisplay>();
 }
 
 void BuildMenu(engine::World& w) {
@@ -430,6 +432,7 @@ void BuildLogo(engine::World& w) {
     GameObject& app = w.CreateObject("Startup");
     app.AddComponent<frontend::QualityOptions>();
     app.AddComponent<frontend::Startup>();
+    app.AddComponent<effects::FPSDisplay>();
 }
 
 } // namespace
