@@ -35,7 +35,7 @@ engine::Button& CloseButton(engine::World& w, engine::Transform& panel, engine::
 
 void BuildAudioRow(engine::World& w, engine::Transform& panel, const char* name, const char* term, float y,
                    frontend::AudioToggle::Kind kind) {
-    GameObject& row = Node(w, panel, name, {.anchor = {0.5f, 1}, .position = {0, y}, .size = {900, 100}});
+    GameObject& row = Node(w, panel, "Setting", {.anchor = {0.5f, 1}, .position = {0, y}, .size = {900, 100}});
     TextNode(w, row.transform(), "Caption", {.position = {-220, 0}, .size = {400, 90}}, engine::Localization::Get(term),
              44);
     engine::Button& button =
