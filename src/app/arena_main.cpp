@@ -416,7 +416,11 @@ int RunWindowed(const Options& options) {
             render.RequestCapture();
             finishing = true;
         }
-        world.Step(float(dt));
+        if (options.fixedFrame) {
+            world.Step();
+        } else {
+            world.Step(float(dt));
+        }
     }
 
     if (!options.screenshot.empty()) {

@@ -44,6 +44,8 @@ ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
     bool windowed = false;
     app.add_flag("--windowed", windowed, "open a window, even when fullscreen was remembered")->excludes(fullscreen);
     app.add_flag("--pass-times", o.passTimes, "with --exit-after: print what each render pass costs");
+    app.add_flag("--fixed-frame", o.fixedFrame,
+                 "step the game 1/60 s a frame in the window, as headless runs do, so a run plays out the same");
     cli::AddPath(app, "--script", o.script, "play this UI script (one step a line), in the window or headless");
     cli::AddPath(app, "--server", o.server, "room service HOST:PORT (default: ARENA_SERVER, else one in this process)");
 

@@ -76,7 +76,7 @@ engine::Camera& BuildCamera(engine::World& w) {
     camera.depth = 1;
     camera.SetEnabled(false);
     auto& follow = go.AddComponent<engine::FollowCamera>();
-    follow.offset = Vec3(0.0f, 8.0f, -6.5f);
+    follow.offset = Vec3(2.0f, 10.0f, -8.5f);
     return camera;
 }
 
