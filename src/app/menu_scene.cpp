@@ -70,6 +70,12 @@ GameObject& BuildCanvas(engine::World& w, const char* name) {
     return root;
 }
 
+// On screens wider than 2:1 the edges may be cut by a notch or rounded corners: the corner panels step in.
+void ClearOfTheEdge(GameObject& element, float dx) {
+    element.AddComponent<frontend::SetiPhoneXOffset>().offset = Vec2(dx, 0.0f);
+}
+constexpr float kEdgeInset = 80.0f;
+
 // Every menu control calls the menu of the running scene.
 std::function<void()> OnMenu(void (MainMenu::*op)()) {
     return [op] {
@@ -124,6 +130,7 @@ void BuildRecords(engine::World& w, engine::Transform& parent, MainMenu& menu) {
     GameObject& panel =
         Node(w, parent, "Records", {.anchor = {1, 1}, .pivot = {1, 1}, .position = {-40, -150}, .size = {560, 420}});
     Paint(panel, kPanel, "rounded");
+    ClearOfTheEdge(panel, -kEdgeInset);
     TextNode(w, panel.transform(), "Title", {.anchor = {0.5f, 1}, .position = {0, -40}, .size = {500, 60}},
              engine::Localization::Get("Menu_Records"), 44, kGold);
     const std::pair<const char*, engine::Text**> lines[] = {
@@ -145,6 +152,7 @@ void BuildRecords(engine::World& w, engine::Transform& parent, MainMenu& menu) {
 void BuildNickname(engine::World& w, engine::Transform& parent, MainMenu& menu) {
     GameObject& field =
         Node(w, parent, "Nickname", {.anchor = {0, 1}, .pivot = {0, 1}, .position = {40, -40}, .size = {460, 80}});
+    ClearOfTheEdge(field, kEdgeInset);
     Paint(field, kSlot, "rounded");
     menu.nicknamePlaceholder = &TextNode(w, field.transform(), "Placeholder", {.size = {440, 80}},
                                          engine::Localization::Get("Menu_Nickname"), 34, Vec4(0.8f, 0.8f, 0.8f, 1));
@@ -162,8 +170,10 @@ void BuildSideButtons(engine::World& w, engine::Transform& t, engine::Popup& hel
         {"Share Button", "Menu_ShareGame", &share}};
     float y = -150.0f;
     for (const auto& [name, term, popup] : buttons) {
-        MakeButton(w, t, name, {.anchor = {0, 1}, .pivot = {0, 1}, .position = {40, y}, .size = {260, 90}}, kSlot, term,
-                   40, [popup] { popup->Open(); });
+        engine::Button& button =
+            MakeButton(w, t, name, {.anchor = {0, 1}, .pivot = {0, 1}, .position = {40, y}, .size = {260, 90}}, kSlot,
+                       term, 40, [popup] { popup->Open(); });
+        ClearOfTheEdge(button.gameObject(), kEdgeInset);
         y -= 110.0f;
     }
 }
@@ -176,6 +186,7 @@ engine::Popup& BuildMenuPopup(engine::World& w, engine::Transform& top, MainMenu
 
     GameObject& coins =
         Node(w, t, "Coins", {.anchor = {1, 1}, .pivot = {1, 1}, .position = {-40, -40}, .size = {360, 90}});
+    ClearOfTheEdge(coins, -kEdgeInset);
     Paint(coins, kPanel, "rounded");
     Paint(Node(w, coins.transform(), "Coin", {.position = {-130, 0}, .size = {60, 60}}), kGold, "circle");
     auto& counter = coins.AddComponent<ui::NumberEffect>();

@@ -12,11 +12,13 @@
 #include "frontend/window_preferences.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/quality_settings.h"
+#include "platform/core/screen.h"
 #include "platform/input/input_system.h"
 #include "platform/services/share_service.h"
 #include "platform/text/localization.h"
 #include "platform/ui/button.h"
 #include "platform/ui/popup.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace frontend {
@@ -174,10 +176,21 @@ TEST_F(SettingsTest, F3ShowsTheFrameRateReadoutAndItStaysShownInTheNextScene) {
     effects::FPSDisplay::shown = false;
 }
 
-TEST(ScreenFittingTest, OnlyScreensWiderThanTwoToOneMoveTheirOffsetElements) {
-    EXPECT_TRUE(SetiPhoneXOffset::Moves(21.0f / 9.0f));
-    EXPECT_FALSE(SetiPhoneXOffset::Moves(2.0f));
-    EXPECT_FALSE(SetiPhoneXOffset::Moves(16.0f / 9.0f));
+TEST_F(SettingsTest, OnlyScreensWiderThanTwoToOneMoveTheMenusCornerPanelsIn) {
+    struct Case {
+        int width, height;
+        float recordsX;
+    };
+    // 21:9 moves them; exactly 2:1 and 16:9 do not.
+    for (const Case c : {Case{2520, 1080, -120.0f}, Case{2160, 1080, -40.0f}, Case{1920, 1080, -40.0f}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        world = std::make_unique<engine::World>();
+        game::InstallSystems(*world);
+        engine::Screen::SetSize(c.width, c.height);
+        engine::SceneManager::LoadScene("Menu");
+        world->Step();
+        EXPECT_EQ(Find("Records")->GetComponent<engine::RectTransform>()->anchoredPosition.x, c.recordsX);
+    }
 }
 
 TEST_F(SettingsTest, WindowFlagsWinAndAreRememberedForTheNextStart) {

@@ -3,6 +3,8 @@
 #include "menu_fixture.h"
 
 #include "bots/tutorial_ai.h"
+#include "fighter/character_animator.h"
+#include "fighter/character_motor.h"
 #include "frontend/tutorial_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/core/transform.h"
@@ -40,6 +42,10 @@ protected:
                 break;
             }
             closeEverShown = closeEverShown || Tutorial().closeButton->activeSelf();
+            // What the demo acts out: the enemy falls to the player's throw, the player rolls, the enemy rages.
+            enemyFell = enemyFell || !Tutorial().enemy->character->enabled();
+            playerRolled = playerRolled || Tutorial().player->motor->IsRolling();
+            enemyRaged = enemyRaged || Tutorial().enemy->character->isRage;
             const std::string now = Counter();
             if (!now.empty() && (seen.empty() || seen.back().counter != now)) {
                 seen.push_back({now, double(frame) / kFps});
@@ -47,6 +53,10 @@ protected:
         }
         return seen;
     }
+
+    bool enemyFell = false;
+    bool playerRolled = false;
+    bool enemyRaged = false;
 
     static float Flat(engine::Vec3 a, engine::Vec3 b) { return glm::length(engine::Vec2(a.x - b.x, a.z - b.z)); }
 };
@@ -61,6 +71,9 @@ TEST_F(TutorialTest, FirstRunCannotBeClosedAndEndsInAnArenaWithPlayMarked) {
     bool closeShown = false;
     const std::vector<Seen> pages = Watch(20.0, closeShown);
     EXPECT_FALSE(closeShown) << "the first run shows no close control";
+    EXPECT_TRUE(enemyFell);
+    EXPECT_TRUE(playerRolled);
+    EXPECT_TRUE(enemyRaged);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0].counter, "1/3");
     EXPECT_EQ(pages[1].counter, "2/3");
