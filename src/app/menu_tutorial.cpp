@@ -11,6 +11,8 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/follow_camera.h"
 #include "platform/core/world.h"
+#include "platform/graphics/material.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/resources.h"
 #include "platform/text/localization.h"
@@ -66,6 +68,18 @@ bots::TutorialAI& BuildDemoFighter(engine::World& w, const char* name, const cha
     }
     root.SetActive(false);
     return *ai;
+}
+
+// A patch of arena grass under the demo, so it reads as a match rather than the menu's backdrop.
+void BuildFloor(engine::World& w) {
+    engine::Material& grass = engine::Materials::Get("tutorial_floor");
+    grass.color = engine::Vec4(0.55f, 0.78f, 0.42f, 1.0f);
+    GameObject& floor = w.CreateObject("Tutorial Floor");
+    floor.transform().localPosition = kDemo + Vec3(5.0f, 0.01f, 1.0f);
+    floor.transform().localScale = Vec3(24.0f, 1.0f, 22.0f);
+    auto& look = floor.AddComponent<engine::MeshRenderer>();
+    look.mesh = engine::PrimitiveKind::Plane;
+    look.materials = {&grass};
 }
 
 engine::Camera& BuildCamera(engine::World& w) {
@@ -148,6 +162,7 @@ void BuildTutorial(engine::World& w, engine::Transform& top, frontend::MainMenu&
     tutorial.player = &BuildDemoFighter(w, "Tutorial_You", "Model 0", p1);
     tutorial.enemy = &BuildDemoFighter(w, "Tutorial_Enemy", "Model 5", p2);
     tutorial.cam = &BuildCamera(w);
+    BuildFloor(w);
     BuildGuidePopup(w, top, menu, tutorial);
     menu.tutorial = &tutorial;
 }
