@@ -7,9 +7,8 @@ namespace app {
 
 std::string ArenaUsage() {
     return "arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] [--quality 0-4] "
-           "[--headless] [--verbose] [--profile DIR] [--size WxH] [--fullscreen|--windowed] [--pass-times] [--script "
-           "FILE] "
-           "[--server HOST:PORT]";
+           "[--headless] [--verbose] [--profile DIR] [--size WxH] [--fullscreen|--windowed] [--pass-times] "
+           "[--fixed-frame] [--script FILE] [--server HOST:PORT]";
 }
 
 ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
