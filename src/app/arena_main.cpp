@@ -9,9 +9,11 @@
 #include "app/online_setup.h"
 #include "bots/autopilot.h"
 #include "bots/revive_chooser.h"
+#include "effects/fps_display.h"
 #include "fighter/hero_models.h"
 #include "fighter/hero_rig.h"
 #include "frontend/quality_options.h"
+#include "frontend/window_preferences.h"
 #include "match/game_manager.h"
 #include "match/player_info.h"
 #include "platform/camera/quality_settings.h"
@@ -307,10 +309,26 @@ void DrawFade(ImGuiLayer& ui) {
                                 ImGui::ColorConvertFloat4ToU32({c.x, c.y, c.z, c.w}));
 }
 
+// The frame-rate readout in the lower left corner, while F3 has it shown.
+void DrawFrameRate(ImGuiLayer& ui) {
+    const effects::FPSDisplay* fps = effects::FPSDisplay::Instance;
+    if (!fps || !effects::FPSDisplay::shown) {
+        return;
+    }
+    const float h = float(Screen::height());
+    const float size = float(effects::FPSDisplay::FontSize(Screen::height()));
+    const ImU32 red = IM_COL32(255, 0, 0, 255);
+    ui.drawList().AddText(ui.font(), size, {0.0f, h - 2.0f * size}, red,
+                          effects::FPSDisplay::QualityLine(QualitySettings::GetQualityLevel()).c_str());
+    ui.drawList().AddText(ui.font(), size, {0.0f, h - size}, red,
+                          effects::FPSDisplay::FrameLine(fps->deltaTime).c_str());
+}
+
 int RunWindowed(const Options& options) {
     std::string error;
     WindowDef def;
-    def.settings = options.window;
+    def.settings = frontend::WindowPreferences::Resolve(
+        {.settings = options.window, .size = options.sizeGiven, .fullscreen = options.fullscreenGiven});
     std::unique_ptr<Window> window = Window::Open(def, error);
     if (!window) {
         if (!options.script.empty()) {
@@ -338,6 +356,7 @@ int RunWindowed(const Options& options) {
     // After the controls, so the pause and end windows dim them like the rest of the match.
     render.AddUiDrawer([](ImGuiLayer& ui) { DrawUiTree(ui.drawList(), ui.font()); });
     render.AddUiDrawer(DrawFade);
+    render.AddUiDrawer(DrawFrameRate);
     SdlInput input(inputSystem, *window);
     std::optional<UiScriptRunner> script;
     if (!options.script.empty()) {
@@ -404,7 +423,11 @@ int RunWindowed(const Options& options) {
             render.RequestCapture();
             finishing = true;
         }
-        world.Step(float(dt));
+        if (options.fixedFrame) {
+            world.Step();
+        } else {
+            world.Step(float(dt));
+        }
     }
 
     if (!options.screenshot.empty()) {

@@ -7,8 +7,8 @@ namespace app {
 
 std::string ArenaUsage() {
     return "arena [--mode arena|survival|pvp] [--exit-after SECONDS] [--screenshot FILE.png] [--quality 0-4] "
-           "[--headless] [--verbose] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times] [--script FILE] "
-           "[--server HOST:PORT]";
+           "[--headless] [--verbose] [--profile DIR] [--size WxH] [--fullscreen|--windowed] [--pass-times] "
+           "[--fixed-frame] [--script FILE] [--server HOST:PORT]";
 }
 
 ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
@@ -36,11 +36,16 @@ ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
                                               std::to_string(engine::kMaxWindowSide));
                }
            },
-           "window size in pixels, for example 1920x1080")
+           "window size in pixels, for example 1920x1080 (remembered)")
         ->type_name("WxH")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_flag("--fullscreen", o.window.fullscreen, "cover the display at the desktop's resolution");
+    CLI::Option* fullscreen =
+        app.add_flag("--fullscreen", o.window.fullscreen, "cover the display at the desktop's resolution (remembered)");
+    bool windowed = false;
+    app.add_flag("--windowed", windowed, "open a window, even when fullscreen was remembered")->excludes(fullscreen);
     app.add_flag("--pass-times", o.passTimes, "with --exit-after: print what each render pass costs");
+    app.add_flag("--fixed-frame", o.fixedFrame,
+                 "step the game 1/60 s a frame in the window, as headless runs do, so a run plays out the same");
     cli::AddPath(app, "--script", o.script, "play this UI script (one step a line), in the window or headless");
     cli::AddPath(app, "--server", o.server, "room service HOST:PORT (default: ARENA_SERVER, else one in this process)");
 
@@ -51,6 +56,8 @@ ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
         return result;
     }
     o.quality = int(quality);
+    o.sizeGiven = app.count("--size") > 0;
+    o.fullscreenGiven = o.window.fullscreen || windowed;
     result.ok = true;
     return result;
 }

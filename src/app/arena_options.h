@@ -17,9 +17,14 @@ struct ArenaOptions {
     bool verbose = false; ///< diagnostic lines on standard error too
     std::string profile;  ///< profile directory; empty: the default one
     engine::WindowSettings window;
-    bool passTimes = false; ///< with --exit-after: what each render pass costs
-    std::string script;     ///< UI script to play (docs/ui_script.md); empty: none
-    std::string server;     ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
+    bool sizeGiven = false;       ///< --size was on the command line
+    bool fullscreenGiven = false; ///< --fullscreen or --windowed was
+    bool passTimes = false;       ///< with --exit-after: what each render pass costs
+    /// The window steps the game by the headless frame time each frame, whatever the wall clock says, so a
+    /// windowed run (a script, a recording) plays out exactly as the same run headless.
+    bool fixedFrame = false;
+    std::string script; ///< UI script to play (docs/ui_script.md); empty: none
+    std::string server; ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
 };
 
 /// Outcome of parsing: the options, the help text when --help was asked for, or the one refusal line.

@@ -1,8 +1,11 @@
 #include "app/match_scenes.h"
 
+#include "app/match_minimap.h"
 #include "effects/camera_button.h"
 #include "effects/camera_effect.h"
+#include "effects/fps_display.h"
 #include "effects/music.h"
+#include "frontend/audio_controller.h"
 #include "match/game_manager.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
@@ -105,6 +108,9 @@ engine::Camera& BuildCamera(engine::World& w, const engine::MapData& map) {
     music.loop = true;
     music.volume = 0.35f;
     go.AddComponent<effects::Music>();
+    // The settings chosen in the menu hold in the match: music off, or all sound off.
+    go.AddComponent<frontend::AudioController>();
+    go.AddComponent<effects::FPSDisplay>();
     return camera;
 }
 
@@ -164,6 +170,7 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
     w.CreateObject("Creator").AddComponent<engine::ObjectPool>("Creator");
     GameObject& screen = ui::BuildMatchScreen(w, survival ? ui::MatchMode::Survival : ui::MatchMode::Arena);
     BuildCameraSwitch(w, screen, camera);
+    GameObject& miniMap = BuildMinimap(w, screen, map);
 
     GameObject& area = w.CreateObject("SpawnArea");
     for (size_t i = 0; i < map.spawnPoints.size(); ++i) {
@@ -177,6 +184,7 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
     gm.spawnArea = &area.transform();
     gm.owner = engine::Resources::Load("Owner");
     gm.proxy = engine::Resources::Load("Proxy");
+    gm.miniMap = &miniMap;
     gm.itemTemplate = engine::Resources::Load("Item");
     gm.energyTemplate = engine::Resources::Load("Energy");
     gm.playerEnergyTemplate = engine::Resources::Load("PlayerEnergy");

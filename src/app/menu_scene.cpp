@@ -1,21 +1,30 @@
 #include "app/menu_scene.h"
 
 #include "app/lobby_scene.h"
+#include "app/menu_settings.h"
+#include "app/menu_tutorial.h"
+#include "effects/fps_display.h"
+#include "effects/music.h"
+#include "frontend/audio_controller.h"
 #include "frontend/game_mode.h"
 #include "frontend/hero_selector.h"
 #include "frontend/main_menu.h"
 #include "frontend/model_data.h"
 #include "frontend/model_hud.h"
 #include "frontend/quality_options.h"
+#include "frontend/screen_fitting.h"
 #include "frontend/share_controller.h"
 #include "frontend/startup.h"
 #include "frontend/ui_logo.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/graphics/material.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/map/map_data.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/text/localization.h"
@@ -58,8 +67,15 @@ GameObject& BuildCanvas(engine::World& w, const char* name) {
     rect.anchorMax = Vec2(1.0f);
     root.AddComponent<engine::Canvas>();
     root.AddComponent<engine::CanvasScaler>().referenceResolution = Vec2(1920, 1080);
+    root.AddComponent<frontend::SetScreenSize>();
     return root;
 }
+
+// On screens wider than 2:1 the edges may be cut by a notch or rounded corners: the corner panels step in.
+void ClearOfTheEdge(GameObject& element, float dx) {
+    element.AddComponent<frontend::SetiPhoneXOffset>().offset = Vec2(dx, 0.0f);
+}
+constexpr float kEdgeInset = 80.0f;
 
 // Every menu control calls the menu of the running scene.
 std::function<void()> OnMenu(void (MainMenu::*op)()) {
@@ -115,6 +131,7 @@ void BuildRecords(engine::World& w, engine::Transform& parent, MainMenu& menu) {
     GameObject& panel =
         Node(w, parent, "Records", {.anchor = {1, 1}, .pivot = {1, 1}, .position = {-40, -150}, .size = {560, 420}});
     Paint(panel, kPanel, "rounded");
+    ClearOfTheEdge(panel, -kEdgeInset);
     TextNode(w, panel.transform(), "Title", {.anchor = {0.5f, 1}, .position = {0, -40}, .size = {500, 60}},
              engine::Localization::Get("Menu_Records"), 44, kGold);
     const std::pair<const char*, engine::Text**> lines[] = {
@@ -136,12 +153,30 @@ void BuildRecords(engine::World& w, engine::Transform& parent, MainMenu& menu) {
 void BuildNickname(engine::World& w, engine::Transform& parent, MainMenu& menu) {
     GameObject& field =
         Node(w, parent, "Nickname", {.anchor = {0, 1}, .pivot = {0, 1}, .position = {40, -40}, .size = {460, 80}});
+    ClearOfTheEdge(field, kEdgeInset);
     Paint(field, kSlot, "rounded");
     menu.nicknamePlaceholder = &TextNode(w, field.transform(), "Placeholder", {.size = {440, 80}},
                                          engine::Localization::Get("Menu_Nickname"), 34, Vec4(0.8f, 0.8f, 0.8f, 1));
     auto& input = field.AddComponent<engine::InputField>();
     input.onEndEdit.push_back([](const std::string&) { OnMenu (&MainMenu::ValidateText)(); });
     menu.nicknameInput = &input;
+}
+
+// Help, settings and sharing sit in a column on the left, under the nickname.
+void BuildSideButtons(engine::World& w, engine::Transform& t, engine::Popup& help, engine::Popup& settings,
+                      engine::Popup& share) {
+    const std::tuple<const char*, const char*, engine::Popup*> buttons[] = {
+        {"Help Button", "Menu_Help", &help},
+        {"Settings Button", "Menu_Settings", &settings},
+        {"Share Button", "Menu_ShareGame", &share}};
+    float y = -150.0f;
+    for (const auto& [name, term, popup] : buttons) {
+        engine::Button& button =
+            MakeButton(w, t, name, {.anchor = {0, 1}, .pivot = {0, 1}, .position = {40, y}, .size = {260, 90}}, kSlot,
+                       term, 40, [popup] { popup->Open(); });
+        ClearOfTheEdge(button.gameObject(), kEdgeInset);
+        y -= 110.0f;
+    }
 }
 
 engine::Popup& BuildMenuPopup(engine::World& w, engine::Transform& top, MainMenu& menu) {
@@ -152,6 +187,7 @@ engine::Popup& BuildMenuPopup(engine::World& w, engine::Transform& top, MainMenu
 
     GameObject& coins =
         Node(w, t, "Coins", {.anchor = {1, 1}, .pivot = {1, 1}, .position = {-40, -40}, .size = {360, 90}});
+    ClearOfTheEdge(coins, -kEdgeInset);
     Paint(coins, kPanel, "rounded");
     Paint(Node(w, coins.transform(), "Coin", {.position = {-130, 0}, .size = {60, 60}}), kGold, "circle");
     auto& counter = coins.AddComponent<ui::NumberEffect>();
@@ -287,12 +323,39 @@ engine::Popup& BuildInputError(engine::World& w, engine::Transform& top) {
     return popup;
 }
 
+// The floor the tutorial's demo fighters walk on.
+void BuildMenuFloor(engine::World& w) {
+    const engine::MapLoadResult loaded = engine::LoadMapFile(engine::MapPath("Menu"));
+    if (!loaded.ok()) {
+        engine::Log::Line(loaded.error);
+        return;
+    }
+    if (auto* nav = w.GetSystem<engine::NavMesh>()) {
+        if (const engine::NavBuildStatus status = nav->Build(*loaded.map); !status.ok) {
+            engine::Log::Line(status.message);
+        }
+    }
+}
+
+void BuildMenuMusic(engine::World& w) {
+    GameObject& go = w.CreateObject("Menu Music");
+    auto& music = go.AddComponent<engine::AudioSource>();
+    music.clip = engine::AudioClips::Get("music_menu");
+    music.loop = true;
+    music.volume = 0.35f;
+    go.AddComponent<effects::Music>();
+    go.AddComponent<frontend::AudioController>();
+    go.AddComponent<effects::FPSDisplay>();
+}
+
 void BuildMenu(engine::World& w) {
     GameObject& menuObject = w.CreateObject("MainMenu");
     auto& menu = menuObject.AddComponent<MainMenu>();
     menu.data = Roster();
     menu.hudPrefab = *engine::Resources::Load("Model Hud");
     BuildStage(w, menu);
+    BuildMenuFloor(w);
+    BuildMenuMusic(w);
 
     GameObject& canvas = BuildCanvas(w, "Menu Canvas");
     engine::Transform& top = canvas.transform();
@@ -304,6 +367,9 @@ void BuildMenu(engine::World& w) {
     menu.modePopup = &BuildModePopup(w, top);
     menu.newSkillPopup = &BuildNewSkillPopup(w, top, menu);
     menu.inputError = &BuildInputError(w, top);
+    BuildSideButtons(w, menu.menuPopup->transform(), BuildHelpPopup(w, top, menu), BuildSettingsPopup(w, top),
+                     BuildSharePopup(w, top, menu));
+    BuildTutorial(w, top, menu);
     menu.loadingPopup = &MakePopup(w, top, "Loading Popup", {600, 260}, "Menu_Loading");
     BuildCheckNetwork(w, top, false);
     auto& buy = menuObject.AddComponent<engine::AudioSource>();
@@ -379,6 +445,7 @@ void BuildLogo(engine::World& w) {
     GameObject& app = w.CreateObject("Startup");
     app.AddComponent<frontend::QualityOptions>();
     app.AddComponent<frontend::Startup>();
+    app.AddComponent<effects::FPSDisplay>();
 }
 
 } // namespace

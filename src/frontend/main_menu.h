@@ -32,6 +32,7 @@ namespace frontend {
 
 class HeroSelector;
 class ModelHud;
+class TutorialManager;
 
 /// One row of the skills screen.
 struct SkillItem {
@@ -63,6 +64,7 @@ public:
     engine::Popup* newSkillPopup = nullptr;
     engine::Popup* guidePopup = nullptr;
     engine::Popup* modePopup = nullptr;
+    TutorialManager* tutorial = nullptr;
     engine::GameObject* leaderboardButton = nullptr;
     engine::GameObject* activeMessage = nullptr;
     engine::Text* messageLabel = nullptr;

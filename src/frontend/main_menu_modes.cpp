@@ -2,6 +2,7 @@
 #include "frontend/hero_tasks.h"
 #include "frontend/main_menu.h"
 #include "frontend/profile.h"
+#include "frontend/tutorial_manager.h"
 #include "match/tool_kit.h"
 #include "online/check_network.h"
 #include "platform/core/log.h"
@@ -24,9 +25,16 @@ void MainMenu::Play() {
 }
 
 void MainMenu::OpenTutorial() {
-    // The scripted tutorial is not in the game yet: the first match is learnt by playing it.
-    engine::Log::Line("Tutorial: not available yet, choosing a mode instead");
-    OpenModes();
+    // The demonstration fills the screen through its own camera; the menu's buttons would sit over it.
+    if (menuPopup) {
+        menuPopup->Close();
+    }
+    if (guidePopup) {
+        guidePopup->Open();
+    }
+    if (tutorial) {
+        tutorial->Reset();
+    }
 }
 
 void MainMenu::OpenModes() {

@@ -48,6 +48,12 @@ constexpr std::array kKeys{
     ProfileKey{"sound_on", Preferences, Int, 1},
     ProfileKey{"camera", Preferences, Int, 0},
     ProfileKey{"camera_button", Preferences, Int, 0},
+    // Desktop settings, absent until chosen: the quality level picked in the settings (else the device's),
+    // and the window as it was last left (else the built-in size, windowed).
+    ProfileKey{"quality", Preferences, Int, 0},
+    ProfileKey{"window_width", Preferences, Int, 0},
+    ProfileKey{"window_height", Preferences, Int, 0},
+    ProfileKey{"fullscreen", Preferences, Int, 0},
 };
 
 const ProfileKey& Expect(std::string_view key, ProfileStore store, ProfileType type) {
@@ -179,6 +185,11 @@ void Profile::SetList(const std::vector<int32_t>& list) {
 int32_t Profile::GetSetting(std::string_view key) {
     Expect(key, Preferences, Int);
     return engine::Preferences::GetInt(std::string(key), 0);
+}
+
+bool Profile::HasSetting(std::string_view key) {
+    Expect(key, Preferences, Int);
+    return engine::Preferences::HasKey(std::string(key));
 }
 
 void Profile::SetSetting(std::string_view key, int32_t value) {

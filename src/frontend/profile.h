@@ -63,8 +63,10 @@ public:
     static std::vector<int32_t> GetList();
     static void SetList(const std::vector<int32_t>& list);
 
-    /// Plain preferences ("music_on", "sound_on", "camera", "camera_button"); 0 when absent.
+    /// Plain preferences ("music_on", "sound_on", "camera", "camera_button", "quality", "window_width",
+    /// "window_height", "fullscreen"); 0 when absent.
     static int32_t GetSetting(std::string_view key);
+    static bool HasSetting(std::string_view key);
     static void SetSetting(std::string_view key, int32_t value);
 
     /// The device's records as the platform leaderboard lists them (best score, kills, time as the match clock

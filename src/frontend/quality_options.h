@@ -15,6 +15,10 @@ public:
     static int LevelFor(int cores, int memoryMb, int frequencyMhz);
     /// Frames per second aimed for at a quality level.
     static int FrameRateFor(int level);
+    /// The level a start applies: the command line's, else the one chosen in the settings, else the device's.
+    static int StartLevel(int forced, bool stored, int storedLevel, int deviceLevel);
+    /// The settings' choice: applied at once, with its frame rate, and kept as "quality" for later starts.
+    static void Choose(int level);
 
 protected:
     void Awake() override;

@@ -35,6 +35,14 @@ TEST(ArenaOptionsTest, EveryFlagIsReadAndTheDefaultsRunUntilTheWindowCloses) {
     EXPECT_TRUE(p.options.verbose);
     EXPECT_EQ(p.options.script, "walk.txt");
     EXPECT_EQ(p.options.server, "127.0.0.1:27450");
+    EXPECT_TRUE(p.options.sizeGiven && p.options.fullscreenGiven) << "both are then remembered";
+    EXPECT_FALSE(defaults.options.sizeGiven || defaults.options.fullscreenGiven || defaults.options.fixedFrame);
+
+    const ArenaParse windowed = ParseArenaOptions({"--windowed", "--fixed-frame"});
+    ASSERT_TRUE(windowed.ok) << windowed.error;
+    EXPECT_TRUE(windowed.options.fullscreenGiven);
+    EXPECT_FALSE(windowed.options.window.fullscreen);
+    EXPECT_TRUE(windowed.options.fixedFrame);
 
     const ArenaParse twice = ParseArenaOptions({"--quality", "1", "--quality", "3"});
     ASSERT_TRUE(twice.ok) << twice.error;
@@ -61,6 +69,7 @@ TEST(ArenaOptionsTest, BadFlagsAreRefusedNamingTheFlagAndWhatIsAccepted) {
         {{"--size", "1920"}, "--size '1920' is not WIDTHxHEIGHT with sides 1 to 16384"},
         {{"--size", "0x0"}, "--size '0x0'"},
         {{"--fullscreen", "yes"}, "unknown argument 'yes'"},
+        {{"--fullscreen", "--windowed"}, "--fullscreen excludes --windowed"},
         {{"survival"}, "unknown argument 'survival'"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-// The whole loop as a player walks it, headless: the logo, the menu, Play, a mode, its match, back to the
+// The whole loop as a player walks it, headless: the logo, the menu, Play, the tutorial and its Arena, back to the
 // menu from the end screen, a hero bought in the shop, and a match left from the pause window; the profile
 // is checked on the way.
 
@@ -68,16 +68,12 @@ TEST_F(MenuWalkTest, FromTheLogoThroughAnArenaTheShopAndASurvivalBackToTheMenu) 
     world->Step();
     EXPECT_EQ(Profile::GetInt("money"), 1000);
 
-    // No match finished yet: Play goes by the tutorial, which is not in the game yet, to the modes.
-    std::vector<std::string> lines;
-    engine::Log::SetObserver([&lines](std::string_view line) { lines.emplace_back(line); });
+    // No match finished yet: Play opens the tutorial, whose first complete run starts an Arena.
     Tap("Play Button");
-    engine::Log::SetObserver(nullptr);
-    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Tutorial"); }),
-              lines.end());
-    ASSERT_TRUE(MainMenu::Instance->modePopup->isOpen());
-    Tap("Arena Button");
-    ASSERT_TRUE(StepUntilScene("_Scene1"));
+    ASSERT_TRUE(MainMenu::Instance->guidePopup->isOpen());
+    EXPECT_FALSE(MainMenu::Instance->modePopup->isOpen());
+    ASSERT_TRUE(StepUntilScene("_Scene1", 30.0)) << "the tutorial never started the Arena";
+    EXPECT_EQ(Profile::GetInt("play"), 1);
 
     const auto ended = [] {
         const ui::CommonInterface* hud = ui::CommonInterface::Instance;
@@ -90,7 +86,7 @@ TEST_F(MenuWalkTest, FromTheLogoThroughAnArenaTheShopAndASurvivalBackToTheMenu) 
     ASSERT_TRUE(StepUntilScene("Menu"));
     world->Step();
 
-    EXPECT_EQ(Profile::GetInt("play"), 1);
+    EXPECT_EQ(Profile::GetInt("play"), 2);              // the tutorial's 1, then the Arena's end
     EXPECT_EQ(Profile::GetInt("ads"), 1);               // one Arena end of three before an interstitial
     EXPECT_GE(Profile::GetInt("money"), 1000 + reward); // a finished video may have tripled it
     EXPECT_EQ(std::to_string(Profile::GetInt("highscore")), score);
@@ -133,7 +129,7 @@ TEST_F(MenuWalkTest, FromTheLogoThroughAnArenaTheShopAndASurvivalBackToTheMenu) 
     Tap("Quit");
     ASSERT_TRUE(StepUntilScene("Menu"));
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-    EXPECT_EQ(Profile::GetInt("play"), 1); // a match left unfinished counts nothing
+    EXPECT_EQ(Profile::GetInt("play"), 2); // a match left unfinished counts nothing
 }
 
 } // namespace

@@ -21,19 +21,19 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::main(World& world) {
-    Camera* first = nullptr;
+    Camera* best = nullptr;
+    bool bestNamed = false;
     for (Camera* c : world.EnsureSystem<Registry<Camera>>().items()) {
         if (!c->isActiveAndEnabled()) {
             continue;
         }
-        if (c->gameObject().name == "Main Camera") {
-            return c;
-        }
-        if (!first) {
-            first = c;
+        const bool named = c->gameObject().name == "Main Camera";
+        if (!best || c->depth > best->depth || (c->depth == best->depth && named && !bestNamed)) {
+            best = c;
+            bestNamed = named;
         }
     }
-    return first;
+    return best;
 }
 
 Mat4 Camera::viewMatrix() const {

@@ -5,8 +5,9 @@
 
 namespace engine {
 
-/// A perspective camera on a scene object; it looks along its object's forward axis (+z). The first
-/// enabled camera of an object named "Main Camera" (or the first one created) is its world's main camera.
+/// A perspective camera on a scene object; it looks along its object's forward axis (+z). Among the enabled
+/// cameras of the highest `depth`, the first of an object named "Main Camera" (or the first one created) is
+/// its world's main camera, the one drawn.
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f; ///< vertical, degrees
@@ -15,6 +16,8 @@ public:
     /// Normalised viewport rectangle (x, y, width, height) on the screen.
     Vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
     Vec4 backgroundColor{0.55f, 0.78f, 0.95f, 1.0f};
+    /// A camera switched on over another (the menu's tutorial) takes over the screen with a higher depth.
+    int depth = 0;
 
     /// The world's main camera, or nullptr.
     static Camera* main(World& world);

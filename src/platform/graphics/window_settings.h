@@ -5,8 +5,8 @@
 
 namespace engine {
 
-/// How the game's window is opened. One place for these values, so the front end's settings can remember
-/// them later; `arena --size WxH --fullscreen` sets them today.
+/// How the game's window is opened. One place for these values, which the front end's settings remember;
+/// `arena --size WxH --fullscreen` sets them.
 struct WindowSettings {
     int width = 1280; ///< pixels, windowed
     int height = 720; ///< pixels, windowed

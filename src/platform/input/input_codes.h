@@ -21,6 +21,7 @@ enum class Key {
     Return,
     Escape,
     Backspace,
+    F3,
     Count
 };
 

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 // SDL's own names, so a script reads like the key that SDL reports for a real press.
-constexpr std::array<std::pair<std::string_view, Key>, 16> kNames{{
+constexpr std::array<std::pair<std::string_view, Key>, 17> kNames{{
     {"Up", Key::UpArrow},
     {"Down", Key::DownArrow},
     {"Left", Key::LeftArrow},
@@ -25,6 +25,7 @@ constexpr std::array<std::pair<std::string_view, Key>, 16> kNames{{
     {"Return", Key::Return},
     {"Escape", Key::Escape},
     {"Backspace", Key::Backspace},
+    {"F3", Key::F3},
 }};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {

@@ -60,6 +60,9 @@ bool MapKey(SDL_Keycode code, Key& key) {
     case SDLK_BACKSPACE:
         key = Key::Backspace;
         return true;
+    case SDLK_F3:
+        key = Key::F3;
+        return true;
     default:
         return false;
     }

@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/mini_map.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selector.h"
 #include "platform/ui/text.h"
@@ -20,6 +21,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace engine {
@@ -152,6 +154,45 @@ void DrawText(ImDrawList& list, ImFont* font, const Text& text, const CanvasFram
     DrawAlignedText(list, font, text.text, size, a, b, text.alignment, ToImColor(c));
 }
 
+// A window onto the map picture: its shapes and the followed fighter, clipped to the element's rect.
+void DrawRawImage(ImDrawList& list, const RawImage& image, ImVec2 a, ImVec2 b, float dim) {
+    const MiniMap* map = image.texture;
+    if (!map) {
+        list.AddRectFilled(a, b, Dimmed(image.color, dim));
+        return;
+    }
+    const Vec4 uv = image.uvRect;
+    if (uv.z <= 0.0f || uv.w <= 0.0f) {
+        return;
+    }
+    // Texture v runs up the picture (world +z), screen y down.
+    const auto toScreen = [&](Vec2 world) {
+        const Vec2 t = map->TextureCoord(Vec3(world.x, 0.0f, world.y));
+        return ImVec2(a.x + (t.x - uv.x) / uv.z * (b.x - a.x), b.y - (t.y - uv.y) / uv.w * (b.y - a.y));
+    };
+    list.PushClipRect(a, b, true);
+    list.AddRectFilled(a, b, Dimmed(map->background * image.color, dim));
+    for (const MiniMapShape& shape : map->shapes) {
+        const float yaw = glm::radians(shape.yaw);
+        const Vec2 right = Vec2(std::cos(yaw), -std::sin(yaw)) * (shape.size.x * 0.5f);
+        const Vec2 ahead = Vec2(std::sin(yaw), std::cos(yaw)) * (shape.size.y * 0.5f);
+        list.AddQuadFilled(toScreen(shape.center - right - ahead), toScreen(shape.center + right - ahead),
+                           toScreen(shape.center + right + ahead), toScreen(shape.center - right + ahead),
+                           Dimmed(shape.color * image.color, dim));
+    }
+    if (const Transform* target = map->target.Get()) {
+        const Vec3 p = target->position();
+        const Vec3 f = target->forward();
+        const ImVec2 c = toScreen(Vec2(p.x, p.z));
+        const float r = (b.x - a.x) * 0.045f;
+        const ImVec2 tip = toScreen(Vec2(p.x, p.z) + Vec2(f.x, f.z) * 2.5f);
+        list.AddLine(c, tip, Dimmed(Vec4(1.0f), dim), r * 0.5f);
+        list.AddCircleFilled(c, r, Dimmed(Vec4(1.0f, 0.85f, 0.2f, 1.0f), dim));
+    }
+    list.PopClipRect();
+    list.AddRect(a, b, Dimmed(Vec4(1.0f, 1.0f, 1.0f, 0.8f), dim), 0.0f, 0, 3.0f);
+}
+
 // `inControl`: under an on-screen stick or button, which draws itself and its knob (touch controls drawer).
 void Walk(ImDrawList& list, ImFont* font, const GameObject& go, const CanvasFrame& frame, float dim, bool inControl) {
     if (!go.activeInHierarchy()) {
@@ -174,6 +215,9 @@ void Walk(ImDrawList& list, ImFont* font, const GameObject& go, const CanvasFram
             DrawBar(list, *bar, liveImage ? image : nullptr, a, b, dim);
         } else if (liveImage) {
             DrawImage(list, *image, a, b, dim);
+        }
+        if (const auto* raw = go.GetComponent<RawImage>(); raw && raw->isActiveAndEnabled()) {
+            DrawRawImage(list, *raw, a, b, dim);
         }
         if (const auto* toggle = go.GetComponent<Toggle>(); toggle && toggle->isActiveAndEnabled()) {
             DrawToggle(list, *toggle, a, b);
