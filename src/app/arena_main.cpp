@@ -40,6 +40,8 @@
 
 #if ARENA_HAS_WINDOW
 #include "platform/audio/audio_source.h"
+#include "platform/core/random.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/input/input.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/png_writer.h"
@@ -325,6 +327,10 @@ int RunWindowed(const Options& options) {
     if (options.passTimes) {
         render.passTimer().Enable();
     }
+    // Effects are for the eyes only: the window's world alone gets particles, on a stream of their own.
+    ParticleSystemDef particles;
+    particles.seed = world.EnsureSystem<RandomGenerator>().seed() ^ 0xEFFEC75ull;
+    world.AddSystem<ParticleSystem>(particles);
     InputSystem& inputSystem = InputSystem::Of(world);
     render.AddUiDrawer(
         [&inputSystem, &world](ImGuiLayer& ui) { DrawTouchControls(ui.drawList(), inputSystem.touchKit(), world); });
