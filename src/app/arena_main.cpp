@@ -7,6 +7,7 @@
 #include "app/arena_options.h"
 #include "app/game_setup.h"
 #include "app/online_setup.h"
+#include "app/script_cheats.h"
 #include "bots/autopilot.h"
 #include "bots/revive_chooser.h"
 #include "fighter/hero_models.h"
@@ -187,7 +188,9 @@ int RunHeadlessScript(const Options& options) {
     if (!StartIn(world, options)) {
         return 1;
     }
-    engine::UiScriptRunner runner(world, std::move(*steps));
+    engine::UiScriptHooks hooks;
+    hooks.cheat = game::RunCheat;
+    engine::UiScriptRunner runner(world, std::move(*steps), std::move(hooks));
     int exitCode = 0;
     while (ScriptContinues(runner, exitCode)) {
         world.Step();
@@ -346,6 +349,7 @@ int RunWindowed(const Options& options) {
         }
         UiScriptHooks hooks;
         hooks.requestCapture = [&render] { render.RequestCapture(); };
+        hooks.cheat = game::RunCheat;
         hooks.writeCapture = [&render](const std::string& file) {
             std::string why;
             if (!render.hasCapture()) {

@@ -1,0 +1,94 @@
+#include "app/script_cheats.h"
+
+#include "fighter/character_animator.h"
+#include "fighter/character_input.h"
+#include "match/game_manager.h"
+#include "match/player_info.h"
+#include "platform/core/game_object.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+
+std::string GiveEnergy(fighter::CharacterAnimator& player, std::string_view amount) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(amount.data(), amount.data() + amount.size(), value);
+    if (ec != std::errc() || end != amount.data() + amount.size() || value < 1 || value > 1000) {
+        return "energy needs a whole number from 1 to 1000, got '" + std::string(amount) + "'";
+    }
+    if (!player.AddEnergy(value)) {
+        return "the fighter takes no more energy (top level)";
+    }
+    return {};
+}
+
+// The rage fill reaching full, as five quick kills would.
+std::string FillRage(fighter::CharacterAnimator& player) {
+    if (player.isRage) {
+        return "the fighter rages already";
+    }
+    player.currentRage = 1.0f;
+    player.ActivateRage();
+    return {};
+}
+
+std::string Kill(match::GameManager& gm, fighter::CharacterAnimator& player) {
+    fighter::CharacterAnimator* victim = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (const auto& record : gm.playerList) {
+        fighter::CharacterAnimator* f = record ? record->character.Get() : nullptr;
+        if (!f || f == &player || record->isDead || !f->gameObject().activeInHierarchy()) {
+            continue;
+        }
+        const float d = engine::SqrMagnitude(f->xform->position() - player.xform->position());
+        if (d < nearest) {
+            nearest = d;
+            victim = f;
+        }
+    }
+    if (!victim) {
+        return "no bot is standing";
+    }
+    const Vec3 ahead = player.xform->forward();
+    const Vec3 spot = player.xform->position() + Vec3(ahead.x, 0.0f, ahead.z) * 3.0f;
+    if (engine::NavMeshAgent* agent = victim->input ? victim->input->agent() : nullptr) {
+        agent->Warp(spot);
+    }
+    // Facing the thrower, so the shot strikes it face-on at body height.
+    victim->xform->SetPositionAndRotation(spot, engine::LookRotation(-ahead, engine::kUp));
+    engine::Physics::SyncTransforms();
+    victim->ApplyDamage(player, glm::dot(ahead, victim->xform->forward()), 1.0f, ahead);
+    return {};
+}
+
+} // namespace
+
+std::string RunCheat(const std::string& command) {
+    match::GameManager* gm = match::GameManager::Instance;
+    fighter::CharacterAnimator* player = gm && gm->playerInfo ? gm->playerInfo->character.Get() : nullptr;
+    if (!player || player->info->isDead) {
+        return "no local fighter is playing";
+    }
+    std::string_view rest = command;
+    const std::string_view verb = rest.substr(0, rest.find(' '));
+    rest.remove_prefix(std::min(rest.size(), verb.size() + 1));
+    if (verb == "energy") {
+        return GiveEnergy(*player, rest);
+    }
+    if (verb == "rage" && rest.empty()) {
+        return FillRage(*player);
+    }
+    if (verb == "kill" && rest.empty()) {
+        return Kill(*gm, *player);
+    }
+    return "unknown cheat '" + command + "' (known: energy N, rage, kill)";
+}
+
+} // namespace game
