@@ -71,24 +71,22 @@ std::string Kill(match::GameManager& gm, fighter::CharacterAnimator& player) {
 } // namespace
 
 std::string RunCheat(const std::string& command) {
+    std::string_view rest = command;
+    const std::string_view verb = rest.substr(0, rest.find(' '));
+    rest.remove_prefix(std::min(rest.size(), verb.size() + 1));
+    const bool known = verb == "energy" || ((verb == "rage" || verb == "kill") && rest.empty());
+    if (!known) {
+        return "unknown cheat '" + command + "' (known: energy N, rage, kill)";
+    }
     match::GameManager* gm = match::GameManager::Instance;
     fighter::CharacterAnimator* player = gm && gm->playerInfo ? gm->playerInfo->character.Get() : nullptr;
     if (!player || player->info->isDead) {
         return "no local fighter is playing";
     }
-    std::string_view rest = command;
-    const std::string_view verb = rest.substr(0, rest.find(' '));
-    rest.remove_prefix(std::min(rest.size(), verb.size() + 1));
     if (verb == "energy") {
         return GiveEnergy(*player, rest);
     }
-    if (verb == "rage" && rest.empty()) {
-        return FillRage(*player);
-    }
-    if (verb == "kill" && rest.empty()) {
-        return Kill(*gm, *player);
-    }
-    return "unknown cheat '" + command + "' (known: energy N, rage, kill)";
+    return verb == "rage" ? FillRage(*player) : Kill(*gm, *player);
 }
 
 } // namespace game
