@@ -1,5 +1,7 @@
 #include "app/menu_scene.h"
 
+#include "effects/camera_effect.h"
+#include "effects/music.h"
 #include "frontend/game_mode.h"
 #include "frontend/hero_selector.h"
 #include "frontend/main_menu.h"
@@ -12,6 +14,7 @@
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_shake.h"
 #include "platform/core/world.h"
 #include "platform/graphics/material.h"
 #include "platform/graphics/mesh_renderer.h"
@@ -108,6 +111,13 @@ void BuildStage(engine::World& w, MainMenu& menu) {
     GameObject& cameraObject = w.CreateObject("Main Camera");
     cameraObject.AddComponent<engine::Camera>().fieldOfView = 40.0f;
     cameraObject.transform().SetPositionAndRotation(menu.t1->position(), menu.t1->rotation());
+    // The hero on the stage shakes the view when it swings, and the menu has its own, gentler loop.
+    cameraObject.AddComponent<effects::CameraEffect>().shake = &cameraObject.AddComponent<engine::CameraShake>();
+    auto& music = cameraObject.AddComponent<engine::AudioSource>();
+    music.clip = engine::AudioClips::Get("music_menu");
+    music.loop = true;
+    music.volume = 0.35f;
+    cameraObject.AddComponent<effects::Music>();
 }
 
 void BuildRecords(engine::World& w, engine::Transform& parent, MainMenu& menu) {
