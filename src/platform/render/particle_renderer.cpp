@@ -8,11 +8,15 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
 enum Mode { kAlpha = 0, kAdditive = 1, kCap = 2 };
 
+// Everything but the round edge is worked out once per corner: a sprite is small against the screen, so the
+// vignette hardly changes across it, and software rendering pays for every instruction per pixel.
 const char* kVs = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iCenterSize;
@@ -20,50 +24,50 @@ layout(location = 2) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
+uniform int uMode; // 0 painted, 1 added, 2 the cap over added light
+uniform vec2 uGrade;
+uniform float uVignette;
 out vec2 vCorner;
 flat out vec4 vColor;
 void main() {
     vCorner = aCorner;
-    vColor = iColor;
     vec3 world = iCenterSize.xyz + (uCamRight * aCorner.x + uCamUp * aCorner.y) * (iCenterSize.w * 0.5);
     gl_Position = uViewProj * vec4(world, 1.0);
+    vec2 d = gl_Position.xy / gl_Position.w * 0.5;
+    float keep = 1.0 - uVignette * smoothstep(0.1, 0.5, dot(d, d));
+    vec3 c = iColor.rgb;
+    vec3 grey = vec3(dot(c, vec3(0.299, 0.587, 0.114)));
+    if (uMode == 2) {
+        vColor = vec4(vec3(keep), 1.0);
+    } else if (uMode == 1) {
+        vColor = vec4(max(mix(grey, c, uGrade.x) * uGrade.y, vec3(0.0)) * iColor.a * keep, 1.0);
+    } else {
+        vColor = vec4(clamp((mix(grey, c, uGrade.x) - 0.5) * uGrade.y + 0.5, 0.0, 1.0) * keep, iColor.a);
+    }
 }
 )";
 
-// The grade and vignette as the scene shaders apply them: painted colours take the whole grade, added light
-// only its scaling (its offset is already in what it lands on).
+// The grade as the scene shaders apply it: painted colours take all of it, added light only its scaling (its
+// offset is already in what it lands on). The edge fades without a square root.
 const char* kFs = R"(#version 330 core
 in vec2 vCorner;
 flat in vec4 vColor;
-uniform int uMode; // 0 painted, 1 added, 2 the cap over added light
-uniform vec2 uGrade;
-uniform float uVignette;
-uniform vec2 uFrameScale;
+uniform int uMode;
 out vec4 fragColor;
-float VignetteKeep() {
-    vec2 d = gl_FragCoord.xy * uFrameScale - 0.5;
-    return 1.0 - uVignette * smoothstep(0.1, 0.5, dot(d, d));
-}
 void main() {
-    float f = 1.0 - smoothstep(0.35, 1.0, length(vCorner));
-    if (f <= 0.0) {
-        discard;
-    }
+    float f = clamp((1.0 - dot(vCorner, vCorner)) * 1.8, 0.0, 1.0);
     if (uMode == 2) {
-        fragColor = vec4(vec3(VignetteKeep()), 1.0);
-        return;
-    }
-    vec3 c = vColor.rgb;
-    vec3 grey = vec3(dot(c, vec3(0.299, 0.587, 0.114)));
-    if (uMode == 1) {
-        c = max(mix(grey, c, uGrade.x) * uGrade.y, vec3(0.0)) * vColor.a * f;
-        fragColor = vec4(c * VignetteKeep(), 1.0);
+        fragColor = vColor;
+    } else if (uMode == 1) {
+        fragColor = vec4(vColor.rgb * f, 1.0);
     } else {
-        c = clamp((mix(grey, c, uGrade.x) - 0.5) * uGrade.y + 0.5, 0.0, 1.0);
-        fragColor = vec4(c * VignetteKeep(), vColor.a * f);
+        fragColor = vec4(vColor.rgb, vColor.a * f);
     }
 }
 )";
+
+// An octagon around the unit circle: a sixth fewer pixels than a square, none of them inside the circle lost.
+constexpr int kCorners = 8;
 
 } // namespace
 
@@ -80,7 +84,13 @@ bool ParticleRenderer::Init() {
         return false;
     }
     m_mode = glGetUniformLocation(m_program, "uMode");
-    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    float corners[2 * kCorners];
+    const float reach = 1.0f / std::cos(3.14159265f / float(kCorners));
+    for (int i = 0; i < kCorners; ++i) {
+        const float a = (float(i) + 0.5f) * 2.0f * 3.14159265f / float(kCorners);
+        corners[2 * i] = std::cos(a) * reach;
+        corners[2 * i + 1] = std::sin(a) * reach;
+    }
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_quad);
     glGenBuffers(1, &m_buffer);
@@ -117,7 +127,6 @@ void ParticleRenderer::Render(ParticleSystem& particles, const Camera& camera, c
     glUniform3fv(glGetUniformLocation(m_program, "uCamUp"), 1, glm::value_ptr(camera.transform().up()));
     glUniform2f(glGetUniformLocation(m_program, "uGrade"), grade.saturation, grade.contrast);
     glUniform1f(glGetUniformLocation(m_program, "uVignette"), vignette);
-    glUniform2f(glGetUniformLocation(m_program, "uFrameScale"), 1.0f / float(width), 1.0f / float(height));
 
     // One upload: the painted sprites first, the added ones after them.
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
@@ -157,7 +166,7 @@ void ParticleRenderer::Draw(int mode, size_t first, size_t count) {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite), reinterpret_cast<const void*>(base));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite),
                           reinterpret_cast<const void*>(base + sizeof(Vec4)));
-    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, GLsizei(count));
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, kCorners, GLsizei(count));
     ++m_drawCalls;
 }
 

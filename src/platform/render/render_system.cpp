@@ -60,8 +60,9 @@ void RenderSystem::Draw() {
     }
     m_window.Swap();
     m_timer.Mark("present");
+    const auto* particles = world().GetSystem<ParticleSystem>();
     m_timer.AddFrameCounts(m_scene.drawCalls() + m_particles.drawCalls() + m_passes.drawCalls() + m_ui.drawCalls(),
-                           m_queue.hiddenCount());
+                           m_queue.hiddenCount(), particles ? particles->liveCount() : 0);
     m_timer.EndFrame();
 }
 
