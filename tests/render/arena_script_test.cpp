@@ -94,7 +94,8 @@ TEST_F(ArenaScript, CheatsStageALevelAKillAndRageAndRefuseWhatCannotBeDone) {
     EXPECT_NE(run.errors.find("walk.txt:8: cheat rage: the fighter rages already"), std::string::npos) << run.errors;
     const Outcome unknown = Play("cheat gold 100\n");
     EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_NE(unknown.errors.find("walk.txt:1: cheat gold 100: unknown cheat 'gold 100' (known: energy N, rage, kill, particles N)"),
+    EXPECT_NE(unknown.errors.find(
+                  "walk.txt:1: cheat gold 100: unknown cheat 'gold 100' (known: energy N, rage, kill, particles N)"),
               std::string::npos)
         << unknown.errors;
 }
