@@ -83,10 +83,6 @@ bool ParticleSystem::IsEmitting(EmitterId id) const {
            m_emitters[id.index].emitting;
 }
 
-size_t ParticleSystem::emittingCount() const {
-    return size_t(std::count_if(m_emitters.begin(), m_emitters.end(), [](const Emitter& e) { return e.emitting; }));
-}
-
 // A followed emitter takes its target's place; a target destroyed or handed back to its pool ends it.
 bool ParticleSystem::Track(Emitter& e) {
     if (!e.follows) {

@@ -61,7 +61,6 @@ public:
 
     size_t liveCount() const { return m_live.size(); }
     size_t capacity() const { return m_live.capacity(); }
-    size_t emittingCount() const;
     /// Births refused because the pool or the emitter's own limit was full, since construction.
     uint64_t dropped() const { return m_dropped; }
 
