@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Frame rate of the windowed game under Xvfb with Mesa's software renderer: one Arena match of SECONDS
 # wall seconds at SIZE, pinned to CORES, with llvmpipe on as many threads as cores. Prints the game's own
-# line (frames, mean, fps, p95, p99) and, with --pass-times, what each render pass costs. Not a test.
-#   bench/window_fps.sh [--pass-times] [SIZE [SECONDS [CORES [DISPLAY]]]]
+# line (frames, mean, fps, p95, p99) and, with --pass-times, what each render pass costs. With --particles N
+# the match keeps at least N particles of its own effects alive around the player the whole time (a UI
+# script's `cheat particles N`). Not a test.
+#   bench/window_fps.sh [--pass-times] [--particles N] [SIZE [SECONDS [CORES [DISPLAY]]]]
 #   defaults: 1920x1080, 10 s, cores 12-14, display :57
 set -euo pipefail
 
@@ -12,6 +14,11 @@ passes=()
 if [[ "${1:-}" == "--pass-times" ]]; then
     passes=(--pass-times)
     shift
+fi
+particles=0
+if [[ "${1:-}" == "--particles" ]]; then
+    particles="${2:?--particles needs a count}"
+    shift 2
 fi
 size="${1:-1920x1080}"
 seconds="${2:-10}"
@@ -32,7 +39,13 @@ for _ in $(seq 50); do
 done
 
 threads=$(($(echo "$cores" | tr ',' '\n' | wc -l)))
-echo "window_fps: $size, $seconds s, cores $cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+run=(--exit-after "$seconds")
+if [[ "$particles" -gt 0 ]]; then
+    # The script ends the run after SECONDS; the exit time is only a guard.
+    printf 'expect scene _Scene1\nwait 0.5\ncheat particles %s\nwait %s\n' "$particles" "$seconds" >"$profile/load.script"
+    run=(--exit-after "$((seconds + 30))" --script "$profile/load.script")
+fi
+echo "window_fps: $size, $seconds s, cores $cores, particles $particles, load $(cut -d' ' -f1-3 /proc/loadavg)"
 DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="$threads" ARENA_PROFILE_DIR="$profile" \
-    taskset -c "$cores" "$arena" --size "$size" --mode arena --exit-after "$seconds" "${passes[@]}" 2>&1 |
-    grep -E '^arena: (frames|pass)|^  '
+    taskset -c "$cores" "$arena" --size "$size" --mode arena "${run[@]}" "${passes[@]}" 2>&1 |
+    grep -E '^arena: (frames|pass)|^  |^arena: |:[0-9]+: '

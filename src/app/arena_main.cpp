@@ -7,6 +7,7 @@
 #include "app/arena_options.h"
 #include "app/game_setup.h"
 #include "app/online_setup.h"
+#include "app/script_cheats.h"
 #include "bots/autopilot.h"
 #include "bots/revive_chooser.h"
 #include "effects/fps_display.h"
@@ -42,6 +43,8 @@
 
 #if ARENA_HAS_WINDOW
 #include "platform/audio/audio_source.h"
+#include "platform/core/random.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/input/input.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/png_writer.h"
@@ -190,7 +193,9 @@ int RunHeadlessScript(const Options& options) {
     if (!StartIn(world, options)) {
         return 1;
     }
-    engine::UiScriptRunner runner(world, std::move(*steps));
+    engine::UiScriptHooks hooks;
+    hooks.cheat = game::RunCheat;
+    engine::UiScriptRunner runner(world, std::move(*steps), std::move(hooks));
     int exitCode = 0;
     while (ScriptContinues(runner, exitCode)) {
         world.Step();
@@ -350,6 +355,10 @@ int RunWindowed(const Options& options) {
     if (options.passTimes) {
         render.passTimer().Enable();
     }
+    // Effects are for the eyes only: the window's world alone gets particles, on a stream of their own.
+    ParticleSystemDef particles;
+    particles.seed = world.EnsureSystem<RandomGenerator>().seed() ^ 0xEFFEC75ull;
+    world.AddSystem<ParticleSystem>(particles);
     InputSystem& inputSystem = InputSystem::Of(world);
     render.AddUiDrawer(
         [&inputSystem, &world](ImGuiLayer& ui) { DrawTouchControls(ui.drawList(), inputSystem.touchKit(), world); });
@@ -366,6 +375,7 @@ int RunWindowed(const Options& options) {
         }
         UiScriptHooks hooks;
         hooks.requestCapture = [&render] { render.RequestCapture(); };
+        hooks.cheat = game::RunCheat;
         hooks.writeCapture = [&render](const std::string& file) {
             std::string why;
             if (!render.hasCapture()) {

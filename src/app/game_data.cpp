@@ -1,5 +1,6 @@
 #include "app/game_data.h"
 
+#include "effects/feedback.h"
 #include "frontend/model_data.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/data/data_dir.h"
@@ -50,6 +51,12 @@ DataReport LoadGameData(engine::LayerMatrix& layers) {
         Add(report, engine::DataPath(std::string("animators/") + controller + ".json"), loaded, error);
     }
 
+    // The match's effects: every one it plays must have its file.
+    const auto effectFiles = effects::LoadFeedbackEffects(engine::DataPath("effects"));
+    for (const effects::EffectFileResult& effect : effectFiles) {
+        Add(report, effect.file, effect.refusal.empty(), effect.refusal);
+    }
+
     const engine::MapsValidation maps = engine::ValidateAllMaps(engine::MapsDirectory(), kMatchMaps);
     for (const std::string& line : maps.lines) {
         report.lines.push_back(line);
@@ -58,7 +65,7 @@ DataReport LoadGameData(engine::LayerMatrix& layers) {
         report.refusals.push_back(line);
     }
     report.ok = report.refusals.empty();
-    const size_t files = 3 + std::size(kControllers) + maps.reports.size();
+    const size_t files = 3 + std::size(kControllers) + effectFiles.size() + maps.reports.size();
     report.lines.push_back(std::string("data: ") + (report.ok ? "ok" : "FAILED") + " (" + std::to_string(files) +
                            " files checked, " + std::to_string(report.refusals.size()) + " refused)");
     return report;

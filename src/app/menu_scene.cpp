@@ -3,6 +3,7 @@
 #include "app/lobby_scene.h"
 #include "app/menu_settings.h"
 #include "app/menu_tutorial.h"
+#include "effects/camera_effect.h"
 #include "effects/fps_display.h"
 #include "effects/music.h"
 #include "frontend/audio_controller.h"
@@ -19,6 +20,7 @@
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_shake.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/graphics/material.h"
@@ -125,6 +127,8 @@ void BuildStage(engine::World& w, MainMenu& menu) {
     GameObject& cameraObject = w.CreateObject("Main Camera");
     cameraObject.AddComponent<engine::Camera>().fieldOfView = 40.0f;
     cameraObject.transform().SetPositionAndRotation(menu.t1->position(), menu.t1->rotation());
+    // The hero on the stage shakes the view when it swings.
+    cameraObject.AddComponent<effects::CameraEffect>().shake = &cameraObject.AddComponent<engine::CameraShake>();
 }
 
 void BuildRecords(engine::World& w, engine::Transform& parent, MainMenu& menu) {

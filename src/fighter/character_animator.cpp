@@ -1,5 +1,6 @@
 #include "fighter/character_animator.h"
 
+#include "effects/feedback.h"
 #include "fighter/bot_brain.h"
 #include "fighter/character_input.h"
 #include "fighter/character_motor.h"
@@ -196,6 +197,7 @@ bool CharacterAnimator::AddEnergy(int32_t energy) {
         currentEnergy = 100;
     }
     const bool up = total >= 100;
+    effects::Feedback::Follow(up ? effects::kLevelUp : effects::kEnergyCollected, *xform);
     engine::EventLog::Emit("energy",
                            {{"who", info->name}, {"gain", energy}, {"level", info->level}, {"energy", currentEnergy}});
     if (IsLocalPlayer()) {
@@ -235,6 +237,7 @@ void CharacterAnimator::EnergyOnline(int32_t level, int32_t energy, bool up, con
     (void)msg; // the room logic stores the one-way delay when it dispatches timed calls
     info->level = level;
     currentEnergy = energy;
+    effects::Feedback::Follow(up ? effects::kLevelUp : effects::kEnergyCollected, *xform);
     if (IsLocalPlayer()) {
         if (FighterScreen* screen = ScreenOf(*this)) {
             screen->UpdateLevel(level, energy);

@@ -2,6 +2,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/net/network.h"
 
 #include <cstdint>
@@ -77,6 +78,7 @@ public:
     engine::Material* rageMat = nullptr;
     bool isRage = false;
     float currentRage = 0.0f;           ///< 0 to 1
+    engine::EmitterId rageEffect;       ///< the burning look while the rage look shows
     float rageAdd = 0.2f;               ///< per kill
     float rageSpeed = 0.1f;             ///< drain per second while calm
     float rageFullSpeed = 0.2f;         ///< drain per second while raging

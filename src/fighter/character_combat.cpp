@@ -1,5 +1,6 @@
 // The fighter's ammunition, attack cycle, shot, dodge warning and rage.
 #include "effects/camera_effect.h"
+#include "effects/feedback.h"
 #include "fighter/bot_brain.h"
 #include "fighter/character_animator.h"
 #include "fighter/character_input.h"
@@ -50,6 +51,7 @@ void CharacterAnimator::PickupOnline(int32_t bullets, const engine::NetMessageIn
 }
 
 void CharacterAnimator::PickupDisplay() {
+    effects::Feedback::Play(world(), effects::kWeaponPickup, xform->position(), xform->rotation());
     if (IsLocalPlayer()) {
         if (FighterScreen* screen = ScreenOf(*this)) {
             screen->AddBullet(bullet);
@@ -247,6 +249,11 @@ void CharacterAnimator::AddRage() {
 }
 
 void CharacterAnimator::RageLook(bool on) {
+    effects::Feedback::Stop(world(), rageEffect);
+    if (on) {
+        effects::Feedback::Follow(effects::kRageStart, *xform);
+        rageEffect = effects::Feedback::Follow(effects::kRageBurn, *xform);
+    }
     if (engine::MeshRenderer* renderer = model->render) {
         engine::Material* first = renderer->materials.empty() ? nullptr : renderer->materials.front();
         renderer->materials.clear();
@@ -327,6 +334,7 @@ void CharacterAnimator::RageStep(float dt) {
 
 void CharacterAnimator::Roll() {
     model->animator->SetTrigger("Roll");
+    effects::Feedback::Follow(effects::kRollDust, *xform);
     if (online && isPlayer) {
         Send("RollOnline", engine::RpcTarget::Others, {});
     }
@@ -334,6 +342,7 @@ void CharacterAnimator::Roll() {
 
 void CharacterAnimator::RollOnline() {
     model->animator->SetTrigger("Roll");
+    effects::Feedback::Follow(effects::kRollDust, *xform);
 }
 
 } // namespace fighter

@@ -1,5 +1,6 @@
 // A fighter's death, its death routine and the killer's credit.
 #include "effects/camera_effect.h"
+#include "effects/feedback.h"
 #include "fighter/character_animator.h"
 #include "fighter/character_input.h"
 #include "fighter/character_motor.h"
@@ -50,6 +51,10 @@ engine::GameObject* CharacterAnimator::HitMarker(int32_t part) const {
 // driving the fighter too.
 void CharacterAnimator::Fall(int32_t anim, int32_t part, bool agentStops) {
     item = HitMarker(part);
+    // Parts 1 and 2 were struck from behind, so the shot flew the way the victim faces.
+    const engine::Quat shot = part <= 2 ? xform->rotation() : xform->rotation() * engine::Yaw(180.0f);
+    effects::Feedback::Play(world(), effects::HitEffect(part), xform->position(), shot);
+    effects::Feedback::Play(world(), effects::kDeath, xform->position(), xform->rotation());
     model->animator->CrossFade("Dead" + std::to_string(anim), 0.1f, 0);
     model->animator->SetLayerWeight(1, 0.0f);
     if (!isPlayer || isBot) {

@@ -1,5 +1,6 @@
 #include "match/pickup_spawner.h"
 
+#include "effects/feedback.h"
 #include "match/game_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -83,6 +84,7 @@ void PickupSpawner::SpawnStone(Vec3 position, engine::Quat rotation) {
     engine::Transform& stone = gm.pool->Spawn(*gm.stoneTemplate, position - engine::kUp, rotation);
     engine::Tweens::StopAll(stone.gameObject());
     engine::Tweens::MoveTo(stone, position, 1.3f, engine::Ease::ExpoOut);
+    effects::Feedback::Play(gm.world(), effects::kStoneRise, position, rotation);
     // Survival keeps its graves for the whole match; the 5 s are not doubled.
     if (!gm.isSurvival) {
         gm.pool->Despawn(stone, 5.0f);

@@ -1,5 +1,6 @@
 #include "match/projectile_controller.h"
 
+#include "effects/feedback.h"
 #include "fighter/character_animator.h"
 #include "match/game_manager.h"
 #include "platform/audio/audio_source.h"
@@ -21,6 +22,8 @@ void ProjectileController::Init(fighter::CharacterAnimator* thrower, bool rage, 
     isRage = rage;
     character = thrower;
     isHost = host;
+    effects::Feedback::Stop(world(), trail);
+    trail = effects::Feedback::Follow(rage ? effects::kRageTrail : effects::kWeaponTrail, *xform);
 }
 
 void ProjectileController::OnSpawned() {
@@ -67,6 +70,7 @@ void ProjectileController::OnTriggerEnter(engine::Collider& other) {
 
 void ProjectileController::Hide() {
     character = nullptr;
+    effects::Feedback::Stop(world(), trail);
     if (head) {
         head->SetActive(false);
     }

@@ -3,6 +3,7 @@
 #include "fighter/fighter_match.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/graphics/particle_system.h"
 
 namespace engine {
 struct AudioClip;
@@ -29,6 +30,7 @@ public:
     engine::AudioSource* audioSource = nullptr;
     const engine::AudioClip* impactClip = nullptr;
     const engine::AudioClip* axeClip = nullptr;
+    engine::EmitterId trail; ///< the flight's trail, while it flies
 
     void Init(fighter::CharacterAnimator* thrower, bool rage, engine::Vec3 velocity, bool host) override;
     void Hide();

@@ -119,6 +119,10 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
     engine::Text& kills =
         TextNode(w, top, "Kills", {.anchor = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {120, -164}, .size = {160, 56}},
                  "0", 44);
+    // Each number says what it counts, just above it; children, so they come and go with their numbers.
+    const Rect above{.anchor = {0.5f, 1}, .pivot = {0.5f, 0}, .position = {0, 0}, .size = {220, 32}};
+    TextNode(w, scoreNode.transform(), "Score Label", above, engine::Localization::Get("Battle_Score"), 26, kGold);
+    TextNode(w, kills.transform(), "Kills Label", above, engine::Localization::Get("Battle_Kills"), 26);
     // Only the leaderboard refresh moves these, and Survival has no leaderboard.
     scoreNode.SetActive(mode != MatchMode::Survival);
     kills.gameObject().SetActive(mode != MatchMode::Survival);

@@ -109,6 +109,36 @@ TEST_F(ArenaSimTest, DamagedOrMissingDataStopsValidationAndPlayWithOneLine) {
         << nowhere.output;
 }
 
+TEST_F(ArenaSimTest, AMissingOrDamagedEffectFileStopsValidationAndPlayWithOneLineEach) {
+    const auto data = Temp("data");
+    std::filesystem::copy(engine::FindDataDirectory().path, data, std::filesystem::copy_options::recursive);
+    const auto effects = data / "effects";
+    std::filesystem::remove(effects / "roll_dust.json");
+    std::ofstream(effects / "death.json") << R"({"burst": 3, "spread": 400, "lifetime": 1,
+        "color": [{"t": 0, "color": [1, 1, 1, 1]}], "size": [{"t": 0, "size": 1}]})";
+    std::ofstream(effects / "level_up.json")
+        << R"({"burst": 3, "lifetime": 1, "color": [{"t": 0, "color": [1, 1, 1, 1]}],
+        "size": [{"t": 0, "size": 1}], "sound": {"clip": "trumpet", "volume": 0.5}})";
+    std::ofstream(effects / "spark.json") << "{\"burst\": ";
+    const std::string lines[] = {
+        (effects / "roll_dust.json").string() + ": missing; the match plays the effect 'roll_dust'",
+        (effects / "death.json").string() + ": key 'spread' must be a number from 0 to 180, got 400",
+        (effects / "level_up.json").string() + ": key 'sound.clip' names no sound the game has, got \"trumpet\"",
+        (effects / "spark.json").string() + ": ",
+    };
+    for (const char* args : {"--validate-maps", "--mode arena --seconds 1 --quiet"}) {
+        SCOPED_TRACE(args);
+        const SimRun run = RunSimOnData(data, args);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        for (const std::string& line : lines) {
+            EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+        }
+    }
+    const SimRun check = RunSimOnData(data, "--validate-maps");
+    EXPECT_NE(check.output.find("data: FAILED"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("4 refused"), std::string::npos) << check.output;
+}
+
 TEST_F(ArenaSimTest, AnInstalledProgramFindsTheDataBesideIt) {
     // The layer `cmake --install` writes: bin/arena-sim and share/arena/data.
     const auto root = Temp("installed");

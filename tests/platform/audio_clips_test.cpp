@@ -38,9 +38,11 @@ bool IsMusic(const AudioClip& c) {
 }
 
 TEST(AudioClipsTest, EveryNamedClipExistsIsShortAudibleAndDistinct) {
-    const char* names[] = {"energy_pickup", "item_pickup",  "level_up",     "rage",        "impact",    "axe_throw",
-                           "grunt_1",       "grunt_2",      "grunt_3",      "blood_hit",   "death_1",   "death_2",
-                           "death_3",       "counter_tick", "button_click", "music_match", "music_menu"};
+    const char* names[] = {"energy_pickup", "item_pickup", "level_up", "rage",         "impact",
+                           "axe_throw",     "grunt_1",     "grunt_2",  "grunt_3",      "blood_hit",
+                           "death_1",       "death_2",     "death_3",  "counter_tick", "button_click",
+                           "hit_head",      "hit_body",    "backstab", "soul",         "dust",
+                           "stone_rise",    "sparkle",     "chime",    "music_match",  "music_menu"};
     for (const char* n : names) {
         SCOPED_TRACE(n);
         const AudioClip* c = AudioClips::Get(n);

@@ -95,6 +95,22 @@ TEST_F(UiScriptRunnerTest, AFailingStepNamesItsLineAndWhatWasSeen) {
     }
 }
 
+TEST_F(UiScriptRunnerTest, CheatsGoToTheGameInOrderAndItsRefusalFailsTheStep) {
+    std::vector<std::string> calls;
+    UiScriptHooks hooks;
+    hooks.cheat = [&](const std::string& command) {
+        calls.push_back(command);
+        return command == "rage" ? std::string("the fighter rages already") : std::string();
+    };
+    EXPECT_EQ(Play(
+                  "cheat energy 100\ncheat rage\ncheat kill\n", [] {}, hooks),
+              Status::Failed);
+    EXPECT_EQ(calls, (std::vector<std::string>{"energy 100", "rage"}));
+    EXPECT_EQ(failure, "t.txt:2: cheat rage: the fighter rages already");
+    EXPECT_EQ(Play("cheat kill\n"), Status::Failed);
+    EXPECT_EQ(failure, "t.txt:1: cheat kill: this run takes no cheats");
+}
+
 TEST_F(UiScriptRunnerTest, ExpectWaitsForTheConditionAndTimeCountsWhilePaused) {
     world.SetTimeScale(0.0f); // a paused match
     int frames = 0;

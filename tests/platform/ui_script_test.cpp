@@ -56,6 +56,7 @@ TEST(UiScript, ABadLineIsOneMessageNamingFileAndLine) {
              Case{"screenshot", "s.txt:2: screenshot needs FILE"},
              Case{"screenshot notes.txt", "s.txt:2: screenshot needs a FILE ending in .png, not 'notes.txt'"},
              Case{"key", "s.txt:2: key needs KEYNAME"},
+             Case{"cheat", "s.txt:2: cheat needs COMMAND"},
              Case{"key Hyper", "s.txt:2: unknown key 'Hyper'"},
              Case{"drag Hero 10", "s.txt:2: drag needs NAME DX DY"},
              Case{"drag Hero ten 10", "s.txt:2: 'ten' is not a number"},

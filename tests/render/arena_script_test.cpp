@@ -79,6 +79,27 @@ TEST_F(ArenaScript, AStepThatFindsNothingStopsTheRunNamingItsLine) {
         << waited.errors;
 }
 
+// Picture scripts stage their moments with cheats, which act through the game's own calls: the level shows on
+// the fighter's label, the kill on the HUD's count, and a cheat that cannot be done stops the run.
+TEST_F(ArenaScript, CheatsStageALevelAKillAndRageAndRefuseWhatCannotBeDone) {
+    const Outcome run = Play("expect scene _Scene1\n"
+                             "wait 0.5\n"
+                             "cheat energy 100\n"
+                             "expect visible Lv.2\n"
+                             "cheat kill\n"
+                             "expect visible 1\n"
+                             "cheat rage\n"
+                             "cheat rage\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("walk.txt:8: cheat rage: the fighter rages already"), std::string::npos) << run.errors;
+    const Outcome unknown = Play("cheat gold 100\n");
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.errors.find(
+                  "walk.txt:1: cheat gold 100: unknown cheat 'gold 100' (known: energy N, rage, kill, particles N)"),
+              std::string::npos)
+        << unknown.errors;
+}
+
 TEST_F(ArenaScript, ABadLineIsRefusedBeforeTheMatch) {
     const Outcome bad = Play("wait 1\nwiat 2\n");
     EXPECT_EQ(bad.exitCode, 1);

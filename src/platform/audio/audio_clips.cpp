@@ -151,6 +151,53 @@ std::vector<AudioClip> Synthesise() {
             return Envelope(t, 0.001f, 0.06f) * (std::sin(kTwoPi * 1200.0f * t) + 0.4f * noise.Next());
         }));
     }
+    // The match's effects: short and soft, since several may land at once.
+    clips.push_back(Hit("hit_head", 0.12f, 0.45f, 240.0f, 47));
+    clips.push_back(Hit("hit_body", 0.18f, 0.06f, 70.0f, 53));
+    {
+        // A blade's ring: two detuned partials that beat as they fade.
+        clips.push_back(Make("backstab", 0.4f, [](float t, size_t) {
+            return Envelope(t, 0.002f, 0.4f) * (std::sin(kTwoPi * 1760.0f * t) + 0.7f * std::sin(kTwoPi * 1787.0f * t) +
+                                                0.3f * std::sin(kTwoPi * 2640.0f * t));
+        }));
+    }
+    {
+        // The soul leaving: filtered noise sinking in pitch.
+        OnePole filter{0.2f};
+        Noise noise{59};
+        clips.push_back(Make("soul", 0.7f, [&](float t, size_t) {
+            filter.a = 0.2f * (1.0f - t / 0.7f) + 0.01f;
+            return Envelope(t, 0.05f, 0.7f) * filter.Low(noise.Next());
+        }));
+    }
+    {
+        OnePole filter{0.08f};
+        Noise noise{61};
+        clips.push_back(Make("dust", 0.3f, [&](float t, size_t) {
+            const float swell = std::sin(std::numbers::pi_v<float> * t / 0.3f);
+            return swell * filter.Low(noise.Next());
+        }));
+    }
+    {
+        // Stone grinding up out of the ground: low noise with a slow wobble.
+        OnePole filter{0.015f};
+        Noise noise{67};
+        clips.push_back(Make("stone_rise", 0.9f, [&](float t, size_t) {
+            const float grind = 0.7f + 0.3f * std::sin(kTwoPi * 11.0f * t);
+            return Envelope(t, 0.15f, 0.9f) * grind * filter.Low(noise.Next());
+        }));
+    }
+    clips.push_back(Chirp("sparkle", 0.12f, 1760.0f, 2640.0f, 0.3f));
+    {
+        const float notes[] = {783.99f, 1046.5f, 1318.5f};
+        clips.push_back(Make("chime", 0.45f, [&](float t, size_t) {
+            float sum = 0.0f;
+            for (int n = 0; n < 3; ++n) {
+                sum += Envelope(t - 0.06f * float(n), 0.003f, 0.33f) * std::sin(kTwoPi * notes[n] * t);
+            }
+            return sum;
+        }));
+    }
     // 120 beats a minute, A minor; the menu is slower and gentler, in C major.
     clips.push_back(Music("music_match", 0.5f, {110.0f, 110.0f, 130.81f, 98.0f, 110.0f, 110.0f, 146.83f, 130.81f},
                           {440.0f, 523.25f, 659.25f, 523.25f, 587.33f, 523.25f, 440.0f, 392.0f, 440.0f, 523.25f,

@@ -25,6 +25,7 @@ RandomGenerator& Current() {
 } // namespace
 
 void RandomGenerator::Seed(uint64_t seed) {
+    m_seed = seed;
     const uint64_t a = SplitMix(seed);
     const uint64_t b = SplitMix(seed);
     m_state[0] = uint32_t(a);

@@ -13,6 +13,9 @@ namespace engine {
 class RandomGenerator : public System {
 public:
     void Seed(uint64_t seed);
+    /// The last seed given (0 before any): what side streams, such as the effects', derive theirs from
+    /// without drawing from this one.
+    uint64_t seed() const { return m_seed; }
 
     /// Integer in [a, b): the upper bound is excluded. Returns a when b <= a.
     int Range(int a, int b);
@@ -29,6 +32,7 @@ public:
 private:
     uint32_t Next();
 
+    uint64_t m_seed = 0;
     uint32_t m_state[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x85A308D3u};
 };
 

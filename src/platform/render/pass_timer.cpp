@@ -42,9 +42,10 @@ void PassTimer::Mark(const char* pass) {
     m_last = std::chrono::steady_clock::now();
 }
 
-void PassTimer::AddFrameCounts(int drawCalls, size_t hiddenShapes) {
+void PassTimer::AddFrameCounts(int drawCalls, size_t hiddenShapes, size_t particles) {
     m_drawCalls += drawCalls;
     m_hidden += hiddenShapes;
+    m_particles += particles;
 }
 
 void PassTimer::EndFrame() {
@@ -83,9 +84,11 @@ std::string PassTimer::Report() const {
         out += line;
     }
     std::snprintf(line, sizeof line,
-                  "  %-12s %6.2f ms  %5.1f %%  %5.2f fragments/pixel; a frame: %.1f draw calls, %.1f hidden shapes\n",
+                  "  %-12s %6.2f ms  %5.1f %%  %5.2f fragments/pixel; a frame: %.1f draw calls, %.1f hidden shapes, "
+                  "%.1f particles\n",
                   "frame", total / double(m_frames) * 1000.0, 100.0, fragments / m_pixels,
-                  double(m_drawCalls) / double(m_frames), double(m_hidden) / double(m_frames));
+                  double(m_drawCalls) / double(m_frames), double(m_hidden) / double(m_frames),
+                  double(m_particles) / double(m_frames));
     out += line;
     return out;
 }

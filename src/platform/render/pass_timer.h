@@ -25,8 +25,9 @@ public:
     void BeginFrame(int width, int height);
     /// Closes the pass that ran since the previous Mark (or BeginFrame) and charges it to `pass`.
     void Mark(const char* pass);
-    /// Draw calls issued by the frame and shapes it left out as hidden, reported beside the passes.
-    void AddFrameCounts(int drawCalls, size_t hiddenShapes);
+    /// Draw calls issued by the frame, shapes it left out as hidden and particles it drew, reported beside
+    /// the passes.
+    void AddFrameCounts(int drawCalls, size_t hiddenShapes, size_t particles = 0);
     void EndFrame();
 
     /// One line per pass: mean ms per frame, share of the frame, and fragments written per screen pixel;
@@ -50,6 +51,7 @@ private:
     long m_frames = 0;
     long m_drawCalls = 0;
     size_t m_hidden = 0;
+    size_t m_particles = 0;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/render/window.h"
 
 namespace engine {
@@ -14,7 +15,8 @@ bool RenderSystem::Init() {
     const bool scene = m_scene.Init();
     const bool passes = m_passes.Init();
     const bool ui = m_ui.Init();
-    return scene && passes && ui;
+    const bool particles = m_particles.Init();
+    return scene && passes && ui && particles;
 }
 
 void RenderSystem::Draw() {
@@ -30,6 +32,11 @@ void RenderSystem::Draw() {
         m_passes.Begin(effects, width, height);
         m_scene.vignette = m_passes.sceneVignette();
         m_scene.Render(*camera, m_queue, width, height);
+        // Only a world that shows effects has particles; the screen filters go over them too.
+        if (auto* particles = world().GetSystem<ParticleSystem>()) {
+            m_particles.Render(*particles, *camera, m_scene.grade, m_scene.vignette, width, height);
+            m_timer.Mark("particles");
+        }
         m_passes.End();
         m_timer.Mark("screen");
     } else {
@@ -53,7 +60,9 @@ void RenderSystem::Draw() {
     }
     m_window.Swap();
     m_timer.Mark("present");
-    m_timer.AddFrameCounts(m_scene.drawCalls() + m_passes.drawCalls() + m_ui.drawCalls(), m_queue.hiddenCount());
+    const auto* particles = world().GetSystem<ParticleSystem>();
+    m_timer.AddFrameCounts(m_scene.drawCalls() + m_particles.drawCalls() + m_passes.drawCalls() + m_ui.drawCalls(),
+                           m_queue.hiddenCount(), particles ? particles->liveCount() : 0);
     m_timer.EndFrame();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/frame.h"
 #include "platform/graphics/render_queue.h"
 #include "platform/render/imgui_layer.h"
+#include "platform/render/particle_renderer.h"
 #include "platform/render/pass_timer.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screen_passes.h"
@@ -49,6 +50,7 @@ private:
     PassTimer m_timer;
     SceneRenderer m_scene;
     ScreenPasses m_passes;
+    ParticleRenderer m_particles;
     ImGuiLayer m_ui;
     RenderQueue m_queue;
     std::vector<std::function<void(ImGuiLayer&)>> m_uiDrawers;

@@ -80,6 +80,14 @@ std::string ParseLine(std::string_view text, ScriptStep& step) {
         step.seconds = *seconds;
         return {};
     }
+    if (verb == "cheat") {
+        if (rest.empty()) {
+            return need("COMMAND");
+        }
+        step.verb = ScriptVerb::Cheat;
+        step.name = rest;
+        return {};
+    }
     if (verb == "tap" || verb == "type" || verb == "screenshot") {
         if (rest.empty()) {
             return need(verb == "tap" ? "NAME" : verb == "type" ? "TEXT" : "FILE");

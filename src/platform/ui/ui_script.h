@@ -9,14 +9,14 @@
 
 namespace engine {
 
-enum class ScriptVerb { Wait, Tap, Key, Type, Drag, ExpectVisible, ExpectHidden, ExpectScene, Screenshot };
+enum class ScriptVerb { Wait, Tap, Key, Type, Drag, ExpectVisible, ExpectHidden, ExpectScene, Screenshot, Cheat };
 
 /// One line of a UI script (the format is in docs/ui_script.md).
 struct ScriptStep {
     ScriptVerb verb = ScriptVerb::Wait;
     std::string where; ///< "file:line", for messages
     std::string line;  ///< the line as written, trimmed
-    std::string name;  ///< control, scene, text to type or file, by verb
+    std::string name;  ///< control, scene, text to type, file or cheat command, by verb
     float seconds = 0.0f;
     Key key = Key::Count;
     Vec2 delta{0.0f}; ///< drag offset in canvas units

@@ -171,6 +171,14 @@ UiScriptRunner::Outcome UiScriptRunner::Run(const ScriptStep& step) {
         return Expect(step);
     case ScriptVerb::Screenshot:
         return Screenshot(step);
+    case ScriptVerb::Cheat:
+        if (!m_hooks.cheat) {
+            return Fail(step, "this run takes no cheats");
+        }
+        if (const std::string error = m_hooks.cheat(step.name); !error.empty()) {
+            return Fail(step, error);
+        }
+        return Outcome::NextAfterFrame;
     }
     return Outcome::Next;
 }

@@ -16,6 +16,9 @@ struct UiScriptHooks {
     std::function<void()> requestCapture;
     /// Writes that picture to a PNG file; returns what went wrong, empty when written.
     std::function<std::string(const std::string& file)> writeCapture;
+    /// Runs a cheat command in the game (picture scripts stage their moments with these); returns what went
+    /// wrong, empty when done. None: every cheat step fails.
+    std::function<std::string(const std::string& command)> cheat;
 };
 
 /// Plays a parsed UI script into a world through the player's own input paths: taps and drags are finger
