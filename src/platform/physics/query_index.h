@@ -45,7 +45,9 @@ private:
     };
     static void SetBounds(Entry& e, const btVector3& lo, const btVector3& hi);
     static bool Meets(const Entry& e, const float lo[3], const float hi[3]);
-    static void Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3]);
+    /// The segment as start and delta for the slab test, and a box around it a little larger than its bounds.
+    static void Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3], float lo[3],
+                        float hi[3]);
     static bool Crosses(const Entry& e, const double from[3], const double delta[3]);
     static void Box(const btVector3& lo, const btVector3& hi, float outLo[3], float outHi[3]);
     std::vector<Entry>::iterator Find(const Collider& c, int layer);
@@ -81,13 +83,16 @@ template <class Visit>
 void QueryIndex::AlongSegment(uint32_t mask, const btVector3& from, const btVector3& to, Visit&& visit) const {
     double start[3];
     double delta[3];
-    Segment(from, to, start, delta);
+    float lo[3];
+    float hi[3];
+    Segment(from, to, start, delta, lo, hi);
     for (int layer = 0; layer < 32; ++layer) {
         if (!(mask & (uint32_t(1) << layer))) {
             continue;
         }
+        // The box test is a few compares; the slab test divides. Most bounds of a layer are far off the ray.
         for (const Entry& e : m_layers[size_t(layer)]) {
-            if (Crosses(e, start, delta)) {
+            if (Meets(e, lo, hi) && Crosses(e, start, delta)) {
                 visit(*e.collider);
             }
         }
