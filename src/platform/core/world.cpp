@@ -401,7 +401,7 @@ void World::RunStartsAndUpdates() {
         if (c->m_noUpdate) {
             m_updateList[i] = nullptr;
             m_updateReady.Set(i, false);
-            m_listsDirty = true;
+            ++m_updateHoles;
         }
     }
 }
@@ -414,16 +414,20 @@ void World::RunLateUpdates() {
         if (c->m_noLateUpdate) {
             m_lateList[i] = nullptr;
             m_lateReady.Set(i, false);
-            m_listsDirty = true;
+            ++m_lateHoles;
         }
     }
 }
 
 void World::CompactLists() {
-    if (!m_listsDirty) {
+    // A hole costs the frame nothing (its bit is clear), while closing them re-numbers every entry: wait
+    // until half of the lists are holes, so the pooled objects that come and go cost no walk per frame.
+    if ((m_updateHoles + m_lateHoles) * 2 <= m_updateList.size() + m_lateList.size() ||
+        m_updateHoles + m_lateHoles == 0) {
         return;
     }
-    m_listsDirty = false;
+    m_updateHoles = 0;
+    m_lateHoles = 0;
     std::erase(m_updateList, nullptr);
     std::erase(m_lateList, nullptr);
     m_updateReady.Resize(m_updateList.size());
@@ -478,22 +482,22 @@ void World::DestroyNow(GameObject& root) {
             gone.push_back(c.get());
         }
     }
+    // Each component knows its slots, so only its own entries are cleared, not the whole lists scanned.
+    for (Component* c : gone) {
+        if (c->m_updateSlot < m_updateList.size() && m_updateList[c->m_updateSlot] == c) {
+            m_updateList[c->m_updateSlot] = nullptr;
+            m_updateReady.Set(c->m_updateSlot, false);
+            ++m_updateHoles;
+        }
+        if (c->m_lateSlot < m_lateList.size() && m_lateList[c->m_lateSlot] == c) {
+            m_lateList[c->m_lateSlot] = nullptr;
+            m_lateReady.Set(c->m_lateSlot, false);
+            ++m_lateHoles;
+        }
+    }
     std::sort(gone.begin(), gone.end());
     auto isGone = [&](Component* c) { return c && std::binary_search(gone.begin(), gone.end(), c); };
-    for (size_t i = 0; i < m_updateList.size(); ++i) {
-        if (isGone(m_updateList[i])) {
-            m_updateList[i] = nullptr;
-            m_updateReady.Set(i, false);
-        }
-    }
-    for (size_t i = 0; i < m_lateList.size(); ++i) {
-        if (isGone(m_lateList[i])) {
-            m_lateList[i] = nullptr;
-            m_lateReady.Set(i, false);
-        }
-    }
     std::erase_if(m_startQueue, isGone);
-    m_listsDirty = true;
 
     Transform& t = root.m_transform;
     if (t.m_parent) {

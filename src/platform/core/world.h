@@ -196,7 +196,9 @@ private:
     std::vector<Component*> m_startQueue;
     std::vector<Component*> m_starting; ///< the start queue being worked through, kept for its storage
     std::vector<GameObject*> m_destroyQueue;
-    bool m_listsDirty = false;
+    // Entries cleared (null) in each list since it was last closed up.
+    size_t m_updateHoles = 0;
+    size_t m_lateHoles = 0;
     uint64_t m_nextSerial = 1;
 
     int m_constructionDepth = 0;

@@ -50,11 +50,6 @@ void QueryIndex::SetBounds(Entry& e, const btVector3& lo, const btVector3& hi) {
     Box(lo, hi, e.lo, e.hi);
 }
 
-bool QueryIndex::Meets(const Entry& e, const float lo[3], const float hi[3]) {
-    return e.lo[0] <= hi[0] && e.hi[0] >= lo[0] && e.lo[1] <= hi[1] && e.hi[1] >= lo[1] && e.lo[2] <= hi[2] &&
-           e.hi[2] >= lo[2];
-}
-
 void QueryIndex::Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3], float lo[3],
                          float hi[3]) {
     for (int i = 0; i < 3; ++i) {
