@@ -352,8 +352,17 @@ void PhysicsWorld::RefreshMovers() {
 
 void PhysicsWorld::SyncTransforms() {
     RefreshMovers();
-    for (Collider* c : m_colliders) {
-        SyncCollider(*c);
+    // Most colliders are still and cost only a few compares, so the walk waits on memory: ask for the
+    // collider a few ahead and for the object of the one after this.
+    const size_t count = m_colliders.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 4 < count) {
+            __builtin_prefetch(m_colliders[i + 4]);
+        }
+        if (i + 2 < count) {
+            __builtin_prefetch(&m_colliders[i + 2]->gameObject().transform());
+        }
+        SyncCollider(*m_colliders[i]);
     }
     if (World* w = World::TryCurrent()) {
         m_syncFrame = w->frameCount();
