@@ -55,6 +55,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class QueryIndex;
 
     uint64_t m_serial = 0;
     PhysicsWorld* m_physics = nullptr;
@@ -80,7 +81,8 @@ private:
     } m_poseSource;
     Vec4 m_shapeKey{0.0f};
     int m_syncedLayer = 0;
-    int m_indexLayer = 0; // the layer its query index entry is filed under
+    int m_indexLayer = 0;           // the layer its query index entry is filed under
+    mutable size_t m_indexSlot = 0; // where its entry was last seen in that list; entries shift, so a hint
     bool m_syncedTrigger = false;
     bool m_moves = false;
     bool m_broadphaseStale = false; // left its broadphase bounds since the broadphase last saw them

@@ -90,9 +90,14 @@ bool QueryIndex::Crosses(const Entry& e, const double from[3], const double delt
 
 std::vector<QueryIndex::Entry>::iterator QueryIndex::Find(const Collider& c, int layer) {
     std::vector<Entry>& list = m_layers[size_t(layer)];
+    // A moved collider is updated every step; its entry moves only when an earlier one comes or goes.
+    if (c.m_indexSlot < list.size() && list[c.m_indexSlot].collider == &c) {
+        return list.begin() + std::ptrdiff_t(c.m_indexSlot);
+    }
     auto it = std::lower_bound(list.begin(), list.end(), c.serial(),
                                [](const Entry& e, uint64_t serial) { return e.serial < serial; });
     ENGINE_ASSERT(it != list.end() && it->collider == &c, "collider missing from the query index");
+    c.m_indexSlot = size_t(it - list.begin());
     return it;
 }
 
@@ -105,6 +110,7 @@ void QueryIndex::Insert(Collider& c, int layer, const btVector3& lo, const btVec
     SetBounds(e, lo, hi);
     e.serial = c.serial();
     e.collider = &c;
+    c.m_indexSlot = size_t(it - list.begin());
     list.insert(it, e);
 }
 
