@@ -3,13 +3,16 @@
 # broadphase only), on one pinned core and in one run, for 6, 50, 100 and 250 fighters besides the player.
 # Prints sim-seconds per wall second of both, their ratio, the game's cost per fighter-frame and peak
 # memory. Not a test; it gates nothing.
-#   bench/sim_throughput.sh [path/to/build] [seconds]      (core: SIM_CORE, default 11)
+#   bench/sim_throughput.sh [path/to/build] [seconds]      (core: SIM_CORE, default 11; SIM_REPEATS, default 3)
+# Each pair runs SIM_REPEATS times, game and floor in turn, and the fastest run of each counts: a six-fighter
+# minute is a tenth of a second of wall time, and on a shared machine one preemption would decide it.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build/release}"
 seconds="${2:-60}"
 core="${SIM_CORE:-11}"
+repeats="${SIM_REPEATS:-3}"
 sim="$build/src/arena-sim"
 floor="$build/bench/sim_floor"
 for program in "$sim" "$floor"; do
@@ -18,7 +21,7 @@ for program in "$sim" "$floor"; do
         exit 1
     fi
 done
-echo "pinned to core $core; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "pinned to core $core; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; fastest of $repeats runs each"
 
 # The profile store syncs to disk on every record it keeps; on a shared disk those waits were half of a
 # six-fighter run's wall time. Keep the runs' profiles in memory so the figures are the simulation's.
@@ -30,13 +33,22 @@ game_run() {
         tail -n 1
 }
 
+# The fastest of JSON lines (one a line) by wall time.
+fastest() {
+    python3 -c "import json,sys; print(min(sys.stdin.read().split(chr(10))[:-1], key=lambda l: json.loads(l)['wall_seconds']))"
+}
+
 run() {
     local label="$1" fighters="$2"
     shift 2
-    local game floor_line
+    local games="" floors="" game floor_line
     # The player is on the autopilot; a run ends early when its match ends, and the rate stays comparable.
-    game="$(game_run "$@")"
-    floor_line="$(taskset -c "$core" "$floor" "$fighters" "$seconds")"
+    for ((i = 0; i < repeats; ++i)); do
+        games+="$(game_run "$@")"$'\n'
+        floors+="$(taskset -c "$core" "$floor" "$fighters" "$seconds")"$'\n'
+    done
+    game="$(printf '%s' "$games" | fastest)"
+    floor_line="$(printf '%s' "$floors" | fastest)"
     python3 - "$label" "$fighters" "$game" "$floor_line" <<'PY'
 import json, sys
 label, fighters, game, floor = sys.argv[1], int(sys.argv[2]), json.loads(sys.argv[3]), json.loads(sys.argv[4])

@@ -223,6 +223,51 @@ TEST_F(LifecycleTest, UpdatesKeepTheirOrderAndFollowSwitchesWithinTheFrame) {
                               "c:LateUpdate"}));
 }
 
+// Destroyed objects and components with no Update leave holes in the lists that are closed up only now and
+// then; before and after that, every live component is updated once a frame, in registration order, and a
+// new one goes last.
+TEST_F(LifecycleTest, UpdatesKeepTheirOrderWhileDestroyedObjectsLeaveHoles) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& go = world.CreateObject("o" + std::to_string(i));
+        go.AddComponent<Component>(); // no Update: drops out of the list after its first call
+        go.AddComponent<Probe>(go.name);
+        objects.push_back(&go);
+    }
+    world.Step();
+    Take();
+    std::vector<std::string> alive;
+    for (GameObject* go : objects) {
+        alive.push_back(go->name);
+    }
+    auto updates = [&] {
+        Events only;
+        for (const std::string& e : Take()) {
+            if (e.ends_with(":Update")) {
+                only.push_back(e.substr(0, e.size() - 7));
+            }
+        }
+        return only;
+    };
+    // One destroyed per frame, from the front, the middle and the back, with one made each third frame.
+    int made = 0;
+    for (size_t round : {0u, 5u, 9u, 1u, 3u, 4u, 0u, 2u}) {
+        const size_t victim = round % alive.size();
+        world.Destroy(*world.Find(alive[victim]));
+        alive.erase(alive.begin() + std::ptrdiff_t(victim));
+        world.Step();
+        if (++made % 3 == 0) {
+            const std::string name = "n" + std::to_string(made);
+            world.CreateObject(name).AddComponent<Probe>(name);
+            alive.push_back(name);
+            world.Step(); // it starts in this frame
+        }
+        Take();
+        world.Step();
+        EXPECT_EQ(updates(), alive) << "after " << made << " destroys";
+    }
+}
+
 TEST_F(LifecycleTest, HandlesReadAsNoneOnceTheObjectIsGone) {
     GameObject& go = world.CreateObject("a");
     Probe& p = go.AddComponent<Probe>("a");

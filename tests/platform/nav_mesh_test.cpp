@@ -2,6 +2,7 @@
 #include "platform/map/map_data.h"
 #include "platform/nav/nav_mesh.h"
 
+#include <DetourNavMeshQuery.h>
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -53,6 +54,30 @@ TEST(NavMesh, SamplePositionFindsTheNearestPointWithinTheDistance) {
     ASSERT_TRUE(below);
     EXPECT_NEAR(below->x, -3, 0.01f);
     EXPECT_NEAR(below->z, 2, 0.01f);
+}
+
+// A wide snap searches small boxes first; it must land on the very point and polygon one search of the whole
+// box finds, whether the point is over the mesh, beside it, in a box or above the climb height.
+TEST(NavMesh, WideSnapMatchesOneSearchOfTheWholeBox) {
+    NavMesh nav;
+    ASSERT_TRUE(nav.Build(BoxRoom()).ok);
+    const float reach = 100.0f;
+    for (float x = -14.0f; x <= 14.0f; x += 1.75f) {
+        for (float z = -14.0f; z <= 14.0f; z += 2.25f) {
+            for (float y : {-3.0f, 0.0f, 0.3f, 0.45f, 1.9f, 2.05f, 7.0f, 40.0f}) {
+                const Vec3 p(x, y, z);
+                const float box[3] = {reach, reach, reach};
+                dtPolyRef wantRef = 0;
+                float want[3];
+                ASSERT_TRUE(dtStatusSucceed(nav.query()->findNearestPoly(&p.x, box, &nav.filter(), &wantRef, want)));
+                uint64_t gotRef = 0;
+                const std::optional<Vec3> got = nav.Nearest(p, reach, &gotRef);
+                ASSERT_TRUE(got) << x << " " << y << " " << z;
+                EXPECT_EQ(gotRef, uint64_t(wantRef)) << x << " " << y << " " << z;
+                EXPECT_EQ(*got, Vec3(want[0], want[1], want[2])) << x << " " << y << " " << z;
+            }
+        }
+    }
 }
 
 TEST(NavMesh, FailedBuildNamesTheMapAndAnswersNothing) {

@@ -44,6 +44,36 @@ TEST_F(PhysicsTest, QueriesReadObjectsMovedByCode) {
     EXPECT_TRUE(physics.OverlapSphere({10, 0, 0}, 1.0f, kAllLayers).empty());
 }
 
+// A still collider is not re-read from its parents; every change that moves its pose must still be seen.
+TEST_F(PhysicsTest, QueriesSeeEveryLocalChangeThatMovesAChildCollider) {
+    GameObject& holder = world.CreateObject("holder");
+    GameObject& item = Sphere("item", {0, 0, 0}, 0.3f, true, Layer::kItem, &holder.transform());
+    GameObject& carrier = world.CreateObject("carrier");
+    carrier.transform().SetPosition({0, 0, 50});
+    auto at = [&](Vec3 p) {
+        return Names(physics.OverlapSphere(p, 0.1f, kAllLayers)) == std::vector<std::string>{"item"};
+    };
+    ASSERT_TRUE(at({0, 0, 0}));
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        Vec3 expected;
+    } cases[] = {
+        {"own local position", [&] { item.transform().localPosition.x = 2.0f; }, {2, 0, 0}},
+        {"parent local position", [&] { holder.transform().localPosition.z = 3.0f; }, {2, 0, 3}},
+        {"parent local scale", [&] { holder.transform().localScale = Vec3(2.0f); }, {4, 0, 3}},
+        {"parent local rotation", [&] { holder.transform().localRotation = Yaw(180.0f); }, {-4, 0, 3}},
+        {"parent put under a moved object, locals kept",
+         [&] { holder.transform().SetParent(&carrier.transform(), false); },
+         {-4, 0, 53}},
+        {"grandparent moved", [&] { carrier.transform().localPosition.y = 1.0f; }, {-4, 1, 53}},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        physics.SyncTransforms();
+        EXPECT_TRUE(at(c.expected)) << c.change;
+    }
+}
 TEST_F(PhysicsTest, RaycastFindsTheNearestHitIncludingTriggers) {
     GameObject& root = world.CreateObject("fighter");
     root.transform().SetPosition({0, 0, 5});

@@ -208,10 +208,10 @@ void World::OnComponentAttached(Component& c) {
     ++m_hierarchyVersion;
     c.m_updateSlot = uint32_t(m_updateList.size());
     m_updateList.push_back(&c);
-    m_updateReady.push_back(0);
+    m_updateReady.Resize(m_updateList.size());
     c.m_lateSlot = uint32_t(m_lateList.size());
     m_lateList.push_back(&c);
-    m_lateReady.push_back(0);
+    m_lateReady.Resize(m_lateList.size());
     GameObject& go = c.gameObject();
     if (go.m_constructing) {
         return;
@@ -247,12 +247,12 @@ void World::RefreshLive(Component& c) {
 }
 
 void World::MarkReady(Component& c) {
-    const uint8_t ready = c.m_live && c.m_started;
+    const bool ready = c.m_live && c.m_started;
     if (c.m_updateSlot < m_updateList.size() && m_updateList[c.m_updateSlot] == &c) {
-        m_updateReady[c.m_updateSlot] = ready;
+        m_updateReady.Set(c.m_updateSlot, ready);
     }
     if (c.m_lateSlot < m_lateList.size() && m_lateList[c.m_lateSlot] == &c) {
-        m_lateReady[c.m_lateSlot] = ready;
+        m_lateReady.Set(c.m_lateSlot, ready);
     }
 }
 
@@ -395,52 +395,50 @@ void World::RunStartsAndUpdates() {
     }
     m_starting.clear();
     const size_t count = m_updateList.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (!m_updateReady[i]) {
-            continue;
-        }
+    for (size_t i = m_updateReady.Next(0, count); i < count; i = m_updateReady.Next(i + 1, count)) {
         Component* c = m_updateList[i];
         c->Update();
         if (c->m_noUpdate) {
             m_updateList[i] = nullptr;
-            m_updateReady[i] = 0;
-            m_listsDirty = true;
+            m_updateReady.Set(i, false);
+            ++m_updateHoles;
         }
     }
 }
 
 void World::RunLateUpdates() {
     const size_t count = m_lateList.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (!m_lateReady[i]) {
-            continue;
-        }
+    for (size_t i = m_lateReady.Next(0, count); i < count; i = m_lateReady.Next(i + 1, count)) {
         Component* c = m_lateList[i];
         c->LateUpdate();
         if (c->m_noLateUpdate) {
             m_lateList[i] = nullptr;
-            m_lateReady[i] = 0;
-            m_listsDirty = true;
+            m_lateReady.Set(i, false);
+            ++m_lateHoles;
         }
     }
 }
 
 void World::CompactLists() {
-    if (!m_listsDirty) {
+    // A hole costs the frame nothing (its bit is clear), while closing them re-numbers every entry: wait
+    // until half of the lists are holes, so the pooled objects that come and go cost no walk per frame.
+    if ((m_updateHoles + m_lateHoles) * 2 <= m_updateList.size() + m_lateList.size() ||
+        m_updateHoles + m_lateHoles == 0) {
         return;
     }
-    m_listsDirty = false;
+    m_updateHoles = 0;
+    m_lateHoles = 0;
     std::erase(m_updateList, nullptr);
     std::erase(m_lateList, nullptr);
-    m_updateReady.resize(m_updateList.size());
+    m_updateReady.Resize(m_updateList.size());
     for (uint32_t i = 0; i < m_updateList.size(); ++i) {
         m_updateList[i]->m_updateSlot = i;
-        m_updateReady[i] = m_updateList[i]->m_live && m_updateList[i]->m_started;
+        m_updateReady.Set(i, m_updateList[i]->m_live && m_updateList[i]->m_started);
     }
-    m_lateReady.resize(m_lateList.size());
+    m_lateReady.Resize(m_lateList.size());
     for (uint32_t i = 0; i < m_lateList.size(); ++i) {
         m_lateList[i]->m_lateSlot = i;
-        m_lateReady[i] = m_lateList[i]->m_live && m_lateList[i]->m_started;
+        m_lateReady.Set(i, m_lateList[i]->m_live && m_lateList[i]->m_started);
     }
 }
 
@@ -484,22 +482,22 @@ void World::DestroyNow(GameObject& root) {
             gone.push_back(c.get());
         }
     }
+    // Each component knows its slots, so only its own entries are cleared, not the whole lists scanned.
+    for (Component* c : gone) {
+        if (c->m_updateSlot < m_updateList.size() && m_updateList[c->m_updateSlot] == c) {
+            m_updateList[c->m_updateSlot] = nullptr;
+            m_updateReady.Set(c->m_updateSlot, false);
+            ++m_updateHoles;
+        }
+        if (c->m_lateSlot < m_lateList.size() && m_lateList[c->m_lateSlot] == c) {
+            m_lateList[c->m_lateSlot] = nullptr;
+            m_lateReady.Set(c->m_lateSlot, false);
+            ++m_lateHoles;
+        }
+    }
     std::sort(gone.begin(), gone.end());
     auto isGone = [&](Component* c) { return c && std::binary_search(gone.begin(), gone.end(), c); };
-    for (size_t i = 0; i < m_updateList.size(); ++i) {
-        if (isGone(m_updateList[i])) {
-            m_updateList[i] = nullptr;
-            m_updateReady[i] = 0;
-        }
-    }
-    for (size_t i = 0; i < m_lateList.size(); ++i) {
-        if (isGone(m_lateList[i])) {
-            m_lateList[i] = nullptr;
-            m_lateReady[i] = 0;
-        }
-    }
     std::erase_if(m_startQueue, isGone);
-    m_listsDirty = true;
 
     Transform& t = root.m_transform;
     if (t.m_parent) {

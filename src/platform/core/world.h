@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/invoke.h"
 #include "platform/core/providers.h"
+#include "platform/core/ready_bits.h"
 #include "platform/core/routine.h"
 
 #include <functional>
@@ -188,14 +189,16 @@ private:
 
     std::vector<Component*> m_updateList;
     std::vector<Component*> m_lateList;
-    // Beside each list, one byte per entry: live and started. The frame walks these bytes and touches only
-    // the components due, not the hundreds of pooled ones waiting inactive.
-    std::vector<uint8_t> m_updateReady;
-    std::vector<uint8_t> m_lateReady;
+    // Beside each list, one bit per entry: live and started. The frame touches only the components due,
+    // not the hundreds of pooled ones waiting inactive.
+    ReadyBits m_updateReady;
+    ReadyBits m_lateReady;
     std::vector<Component*> m_startQueue;
     std::vector<Component*> m_starting; ///< the start queue being worked through, kept for its storage
     std::vector<GameObject*> m_destroyQueue;
-    bool m_listsDirty = false;
+    // Entries cleared (null) in each list since it was last closed up.
+    size_t m_updateHoles = 0;
+    size_t m_lateHoles = 0;
     uint64_t m_nextSerial = 1;
 
     int m_constructionDepth = 0;

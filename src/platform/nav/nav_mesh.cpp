@@ -273,14 +273,44 @@ NavBuildStatus NavMesh::Build(const MapData& map) {
     return {true, {}};
 }
 
+bool NavMesh::FindNearest(Vec3 point, float maxDistance, uint64_t& found, float nearest[3]) const {
+    // A search box as wide as the map (a spawn snapped from 100 m) weighs every polygon. A small box first
+    // gives the same answer when no polygon outside it can be nearer than what it found: Detour visits the
+    // polygons of a smaller box in the same order and keeps the first nearest, and one outside a box of
+    // half-size h lies more than h away, or, straight above or below, more than h less the climb height.
+    const dtNavMesh& mesh = *m_mesh;
+    const float climb = mesh.getTile(0)->header->walkableClimb;
+    dtPolyRef ref = 0;
+    for (float reach = kFirstReach; reach < maxDistance; reach *= 4.0f) {
+        const float box[3] = {reach, reach, reach};
+        bool over = false;
+        if (dtStatusFailed(m_query->findNearestPoly(&point.x, box, m_filter.get(), &ref, nearest, &over)) || ref == 0) {
+            continue;
+        }
+        const Vec3 gap = point - Vec3(nearest[0], nearest[1], nearest[2]);
+        const float off = over ? std::max(std::fabs(gap.y) - climb, 0.0f) : glm::length(gap);
+        // Far more slack than Detour's rounding.
+        if (off + 1e-3f < reach - climb) {
+            found = ref;
+            return true;
+        }
+    }
+    const float box[3] = {maxDistance, maxDistance, maxDistance};
+    ref = 0;
+    if (dtStatusFailed(m_query->findNearestPoly(&point.x, box, m_filter.get(), &ref, nearest)) || ref == 0) {
+        return false;
+    }
+    found = ref;
+    return true;
+}
+
 std::optional<Vec3> NavMesh::Nearest(Vec3 point, float maxDistance, uint64_t* polyRef) const {
     if (!m_query || !(maxDistance >= 0.0f)) {
         return std::nullopt;
     }
-    const float extents[3] = {maxDistance, maxDistance, maxDistance};
-    dtPolyRef ref = 0;
+    uint64_t ref = 0;
     float nearest[3];
-    if (dtStatusFailed(m_query->findNearestPoly(&point.x, extents, m_filter.get(), &ref, nearest)) || ref == 0) {
+    if (!FindNearest(point, maxDistance, ref, nearest)) {
         return std::nullopt;
     }
     // The search is a box; the contract is a sphere.

@@ -48,6 +48,8 @@ class NavMesh : public System {
 public:
     /// Most agents one crowd can hold (Detour files them under 16-bit ids).
     static constexpr int kMaxCrowd = 65535;
+    /// Half-size of the first search box of a wide Nearest(), metres; wider ones grow by four.
+    static constexpr float kFirstReach = 2.0f;
 
     explicit NavMesh(NavMeshDef def = {});
     ~NavMesh() override;
@@ -99,6 +101,8 @@ private:
         void operator()(dtCrowd* p) const;
     };
 
+    /// Detour's nearest polygon and point within a box of half-size `maxDistance`; false when none.
+    bool FindNearest(Vec3 point, float maxDistance, uint64_t& ref, float nearest[3]) const;
     void Clear();
     std::unique_ptr<dtCrowd, DetourDeleter> MakeCrowd(int capacity) const;
     /// Makes room for one more agent: a crowd twice as large, every agent on it again where it stood, at its

@@ -55,6 +55,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class QueryIndex;
 
     uint64_t m_serial = 0;
     PhysicsWorld* m_physics = nullptr;
@@ -66,9 +67,22 @@ private:
     Vec3 m_syncedPosition{0.0f};
     Quat m_syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 m_syncedCenter{0.0f};
+    // The local values the synced pose was last read from, its object's and (for a child of a root) its
+    // parent's: while they hold, the pose holds, and a still collider costs compares instead of a walk
+    // through its parents. Deeper objects are always read in full.
+    struct PoseSource {
+        const Transform* parent = nullptr;
+        Vec3 position{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 parentPosition{0.0f};
+        Quat parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 parentScale{1.0f};
+        bool known = false;
+    } m_poseSource;
     Vec4 m_shapeKey{0.0f};
     int m_syncedLayer = 0;
-    int m_indexLayer = 0; // the layer its query index entry is filed under
+    int m_indexLayer = 0;           // the layer its query index entry is filed under
+    mutable size_t m_indexSlot = 0; // where its entry was last seen in that list; entries shift, so a hint
     bool m_syncedTrigger = false;
     bool m_moves = false;
     bool m_broadphaseStale = false; // left its broadphase bounds since the broadphase last saw them

@@ -121,6 +121,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.m_syncedPosition = go.transform().position();
     c.m_syncedRotation = go.transform().rotation();
     c.m_syncedCenter = c.center;
+    c.m_poseSource.known = false; // the first step reads the pose in full, as it does for every move
     c.m_shapeKey = c.ShapeKey();
     c.m_syncedLayer = go.layer();
     c.m_syncedTrigger = c.isTrigger;
@@ -233,11 +234,42 @@ void PhysicsWorld::Integrate(float dt) {
     }
 }
 
+bool PhysicsWorld::SamePoseSource(const Collider& c, const Transform& t) {
+    const Collider::PoseSource& seen = c.m_poseSource;
+    const Transform* parent = t.parent();
+    if (!seen.known || seen.parent != parent || t.localPosition != seen.position || t.localRotation != seen.rotation) {
+        return false;
+    }
+    return !parent || (!parent->parent() && parent->localPosition == seen.parentPosition &&
+                       parent->localRotation == seen.parentRotation && parent->localScale == seen.parentScale);
+}
+
+void PhysicsWorld::RememberPoseSource(Collider& c, const Transform& t) {
+    Collider::PoseSource& seen = c.m_poseSource;
+    const Transform* parent = t.parent();
+    seen.known = !parent || !parent->parent();
+    if (!seen.known) {
+        return;
+    }
+    seen.parent = parent;
+    seen.position = t.localPosition;
+    seen.rotation = t.localRotation;
+    if (parent) {
+        seen.parentPosition = parent->localPosition;
+        seen.parentRotation = parent->localRotation;
+        seen.parentScale = parent->localScale;
+    }
+}
+
 void PhysicsWorld::SyncCollider(Collider& c) {
     GameObject& go = c.gameObject();
-    Vec3 position;
-    Quat rotation;
-    go.transform().GetPositionAndRotation(position, rotation);
+    const Transform& t = go.transform();
+    Vec3 position = c.m_syncedPosition;
+    Quat rotation = c.m_syncedRotation;
+    if (!SamePoseSource(c, t)) {
+        t.GetPositionAndRotation(position, rotation);
+        RememberPoseSource(c, t);
+    }
     if (position != c.m_syncedPosition || rotation != c.m_syncedRotation || c.center != c.m_syncedCenter) {
         c.m_syncedPosition = position;
         c.m_syncedRotation = rotation;
@@ -320,8 +352,17 @@ void PhysicsWorld::RefreshMovers() {
 
 void PhysicsWorld::SyncTransforms() {
     RefreshMovers();
-    for (Collider* c : m_colliders) {
-        SyncCollider(*c);
+    // Most colliders are still and cost only a few compares, so the walk waits on memory: ask for the
+    // collider a few ahead and for the object of the one after this.
+    const size_t count = m_colliders.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 4 < count) {
+            __builtin_prefetch(m_colliders[i + 4]);
+        }
+        if (i + 2 < count) {
+            __builtin_prefetch(&m_colliders[i + 2]->gameObject().transform());
+        }
+        SyncCollider(*m_colliders[i]);
     }
     if (World* w = World::TryCurrent()) {
         m_syncFrame = w->frameCount();

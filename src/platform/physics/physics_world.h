@@ -24,6 +24,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+class Transform;
 class World;
 
 struct PhysicsWorldDef {
@@ -90,6 +91,11 @@ private:
     void Remove(Rigidbody& body);
 
     void SyncCollider(Collider& c);
+    /// True when the collider's object and its parent hold the local values its pose was last read from.
+    static bool SamePoseSource(const Collider& c, const Transform& t);
+    /// Remembers what the pose is read from now: only for a root or a child of a root, whose pose those
+    /// local values fix.
+    static void RememberPoseSource(Collider& c, const Transform& t);
     /// Gives the broadphase the bounds of every collider moved since the last step, once each, and lets it
     /// find the new pairs in one pass over its trees.
     void FlushBroadphase();

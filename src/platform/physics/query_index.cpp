@@ -6,22 +6,35 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
+// The next float towards minus or plus infinity, as std::nextafter gives it for every value Down and Up
+// step from, without the library call: every moved collider's bounds are rounded here six times a step.
+float StepDown(float f) {
+    if (f == 0.0f) {
+        return -std::numeric_limits<float>::denorm_min();
+    }
+    const uint32_t bits = std::bit_cast<uint32_t>(f);
+    return std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
+}
+float StepUp(float f) {
+    return -StepDown(-f);
+}
 
 // Rounded outwards, so that the float box always holds the broadphase's double one.
 float Down(double v) {
     const float f = float(v);
-    return double(f) > v ? std::nextafter(f, -kInf) : f;
+    return double(f) > v ? StepDown(f) : f;
 }
 float Up(double v) {
     const float f = float(v);
-    return double(f) < v ? std::nextafter(f, kInf) : f;
+    return double(f) < v ? StepUp(f) : f;
 }
 
 } // namespace
@@ -37,15 +50,16 @@ void QueryIndex::SetBounds(Entry& e, const btVector3& lo, const btVector3& hi) {
     Box(lo, hi, e.lo, e.hi);
 }
 
-bool QueryIndex::Meets(const Entry& e, const float lo[3], const float hi[3]) {
-    return e.lo[0] <= hi[0] && e.hi[0] >= lo[0] && e.lo[1] <= hi[1] && e.hi[1] >= lo[1] && e.lo[2] <= hi[2] &&
-           e.hi[2] >= lo[2];
-}
-
-void QueryIndex::Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3]) {
+void QueryIndex::Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3], float lo[3],
+                         float hi[3]) {
     for (int i = 0; i < 3; ++i) {
         start[i] = from[i];
         delta[i] = to[i] - from[i];
+        // Far wider than the slab test's rounding, so a box outside this one can never cross the segment.
+        const double a = std::min(double(from[i]), double(to[i]));
+        const double b = std::max(double(from[i]), double(to[i]));
+        lo[i] = Down(a - (1e-3 + 1e-6 * std::abs(a)));
+        hi[i] = Up(b + (1e-3 + 1e-6 * std::abs(b)));
     }
 }
 
@@ -76,9 +90,14 @@ bool QueryIndex::Crosses(const Entry& e, const double from[3], const double delt
 
 std::vector<QueryIndex::Entry>::iterator QueryIndex::Find(const Collider& c, int layer) {
     std::vector<Entry>& list = m_layers[size_t(layer)];
+    // A moved collider is updated every step; its entry moves only when an earlier one comes or goes.
+    if (c.m_indexSlot < list.size() && list[c.m_indexSlot].collider == &c) {
+        return list.begin() + std::ptrdiff_t(c.m_indexSlot);
+    }
     auto it = std::lower_bound(list.begin(), list.end(), c.serial(),
                                [](const Entry& e, uint64_t serial) { return e.serial < serial; });
     ENGINE_ASSERT(it != list.end() && it->collider == &c, "collider missing from the query index");
+    c.m_indexSlot = size_t(it - list.begin());
     return it;
 }
 
@@ -91,6 +110,7 @@ void QueryIndex::Insert(Collider& c, int layer, const btVector3& lo, const btVec
     SetBounds(e, lo, hi);
     e.serial = c.serial();
     e.collider = &c;
+    c.m_indexSlot = size_t(it - list.begin());
     list.insert(it, e);
 }
 

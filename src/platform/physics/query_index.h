@@ -44,8 +44,14 @@ private:
         Collider* collider;
     };
     static void SetBounds(Entry& e, const btVector3& lo, const btVector3& hi);
-    static bool Meets(const Entry& e, const float lo[3], const float hi[3]);
-    static void Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3]);
+    // Inline: queries run it on every collider of their layers.
+    static bool Meets(const Entry& e, const float lo[3], const float hi[3]) {
+        return e.lo[0] <= hi[0] && e.hi[0] >= lo[0] && e.lo[1] <= hi[1] && e.hi[1] >= lo[1] && e.lo[2] <= hi[2] &&
+               e.hi[2] >= lo[2];
+    }
+    /// The segment as start and delta for the slab test, and a box around it a little larger than its bounds.
+    static void Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3], float lo[3],
+                        float hi[3]);
     static bool Crosses(const Entry& e, const double from[3], const double delta[3]);
     static void Box(const btVector3& lo, const btVector3& hi, float outLo[3], float outHi[3]);
     std::vector<Entry>::iterator Find(const Collider& c, int layer);
@@ -81,13 +87,16 @@ template <class Visit>
 void QueryIndex::AlongSegment(uint32_t mask, const btVector3& from, const btVector3& to, Visit&& visit) const {
     double start[3];
     double delta[3];
-    Segment(from, to, start, delta);
+    float lo[3];
+    float hi[3];
+    Segment(from, to, start, delta, lo, hi);
     for (int layer = 0; layer < 32; ++layer) {
         if (!(mask & (uint32_t(1) << layer))) {
             continue;
         }
+        // The box test is a few compares; the slab test divides. Most bounds of a layer are far off the ray.
         for (const Entry& e : m_layers[size_t(layer)]) {
-            if (Crosses(e, start, delta)) {
+            if (Meets(e, lo, hi) && Crosses(e, start, delta)) {
                 visit(*e.collider);
             }
         }
