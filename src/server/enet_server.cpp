@@ -98,11 +98,13 @@ uint64_t EnetServer::Now() const {
 void EnetServer::Poll(int timeoutMs) {
     const bool busy = HandleEvents(timeoutMs);
     m_service.Flush();
+    FlushBatches();
     enet_host_flush(m_host);
-    // ENet walks its whole peer table on every service call, so a busy host serves in ticks: what arrives
-    // meanwhile waits in the socket and goes out bundled, one datagram per peer per tick.
+    // A datagram costs the kernel far more than the bytes in it, so a busy host serves in ticks: what arrives
+    // meanwhile waits in the socket, and what a tick sends goes out batched, one datagram per peer.
     if (busy && m_def.tickUs > 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(m_def.tickUs));
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::microseconds(m_tickStart + uint64_t(m_def.tickUs))));
     }
 }
 
@@ -111,6 +113,7 @@ bool EnetServer::HandleEvents(int timeoutMs) {
     t_polling = &m_transport;
     int result = enet_host_service(m_host, &event, enet_uint32(timeoutMs));
     const bool busy = result != 0;
+    m_tickStart = MonotonicUs();
     // A few receive rounds per tick, so a flood still lets the lobby's changes and the outgoing queue through.
     for (int rounds = 1; result != 0;) {
         if (result < 0) {
@@ -143,7 +146,7 @@ void EnetServer::Handle(ENetEvent& event) {
             break;
         }
         event.peer->data = reinterpret_cast<void*>(uintptr_t(id));
-        m_peers[id] = event.peer;
+        m_peers[id].peer = event.peer;
         // A fixed packet throttle: ENet would otherwise drop poses whenever round trips wobble, and the stream is
         // far too small to be the cause of any congestion.
         enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
@@ -172,21 +175,45 @@ void EnetServer::Handle(ENetEvent& event) {
 }
 
 void EnetServer::Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) {
-    const enet_uint32 flags = channel == net::kChannelReliable ? ENET_PACKET_FLAG_RELIABLE
-                              : channel == net::kChannelClock  ? ENET_PACKET_FLAG_UNSEQUENCED
-                                                               : 0;
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
-    if (!packet) {
+    if (channel >= net::kChannelCount) {
         return;
     }
     for (PeerId id : peers) {
         auto it = m_peers.find(id);
-        if (it != m_peers.end()) {
-            enet_peer_send(it->second, channel, packet);
+        if (it == m_peers.end()) {
+            continue;
+        }
+        Link& link = it->second;
+        link.out[channel].Add(bytes);
+        if (!link.queued) {
+            link.queued = true;
+            m_queued.push_back(id);
         }
     }
-    if (packet->referenceCount == 0) {
-        enet_packet_destroy(packet);
+}
+
+void EnetServer::FlushBatches() {
+    for (PeerId id : m_queued) {
+        auto it = m_peers.find(id);
+        if (it != m_peers.end()) {
+            FlushLink(it->second);
+        }
+    }
+    m_queued.clear();
+}
+
+void EnetServer::FlushLink(Link& link) {
+    link.queued = false;
+    for (uint8_t channel = 0; channel < net::kChannelCount; ++channel) {
+        const enet_uint32 flags = channel == net::kChannelReliable ? ENET_PACKET_FLAG_RELIABLE
+                                  : channel == net::kChannelClock  ? ENET_PACKET_FLAG_UNSEQUENCED
+                                                                   : 0;
+        link.out[channel].Drain([&](std::span<const uint8_t> bytes) {
+            ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+            if (packet && enet_peer_send(link.peer, channel, packet) != 0) {
+                enet_packet_destroy(packet);
+            }
+        });
     }
 }
 
@@ -195,8 +222,10 @@ void EnetServer::Disconnect(PeerId id, DisconnectReason reason) {
     if (it == m_peers.end()) {
         return;
     }
-    it->second->data = nullptr;
-    enet_peer_disconnect_later(it->second, uint32_t(reason));
+    // What the service said last (a refusal's reason) goes out before the goodbye.
+    FlushLink(it->second);
+    it->second.peer->data = nullptr;
+    enet_peer_disconnect_later(it->second.peer, uint32_t(reason));
     m_peers.erase(it);
 }
 
@@ -206,6 +235,7 @@ void EnetServer::Shutdown(int graceMs) {
     }
     m_service.SetTime(Now());
     m_service.Shutdown();
+    FlushBatches();
     enet_host_flush(m_host);
     const uint64_t until = MonotonicUs() + uint64_t(graceMs) * 1000;
     ENetEvent event;

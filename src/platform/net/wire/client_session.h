@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ private:
     uint64_t m_lastServiceTime = 0;
 
     std::unique_ptr<FaultInjector> m_faults;
+    std::vector<std::span<const uint8_t>> m_items; ///< the messages of the packet being read
 };
 
 } // namespace net
