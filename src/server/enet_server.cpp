@@ -13,7 +13,10 @@
 namespace server {
 namespace {
 
-constexpr int kReceiveRoundsPerTick = 4;
+// ENet reads at most this many datagrams in one service call.
+constexpr uint32_t kDatagramsPerServiceCall = 256;
+// Service calls one tick may take to empty the socket.
+constexpr int kMaxReceiveRounds = 64;
 
 uint64_t MonotonicUs() {
     return uint64_t(
@@ -111,11 +114,16 @@ void EnetServer::Poll(int timeoutMs) {
 bool EnetServer::HandleEvents(int timeoutMs) {
     ENetEvent event;
     t_polling = &m_transport;
+    uint32_t readBefore = m_host->totalReceivedPackets;
     int result = enet_host_service(m_host, &event, enet_uint32(timeoutMs));
-    const bool busy = result != 0;
     m_tickStart = MonotonicUs();
-    // A few receive rounds per tick, so a flood still lets the lobby's changes and the outgoing queue through.
-    for (int rounds = 1; result != 0;) {
+    bool busy = false;
+    for (int rounds = 1;; ++rounds) {
+        for (; result > 0; result = enet_host_check_events(m_host, &event)) {
+            busy = true;
+            m_service.SetTime(Now());
+            Handle(event);
+        }
         if (result < 0) {
             // A socket error is the network's, not the service's: note it (sparingly) and keep serving.
             const uint64_t n = ++m_transport.serviceErrors;
@@ -125,12 +133,15 @@ bool EnetServer::HandleEvents(int timeoutMs) {
             }
             break;
         }
-        m_service.SetTime(Now());
-        Handle(event);
-        result = enet_host_check_events(m_host, &event);
-        if (result == 0 && rounds++ < kReceiveRoundsPerTick) {
-            result = enet_host_service(m_host, &event, 0);
+        // The tick takes everything waiting in the socket: a backlog left for the next one only grows until the
+        // kernel drops datagrams and reliable commands time out. A round that read less than ENet's quota per call
+        // emptied it; the cap on rounds still lets a flood's tick send.
+        const uint32_t read = m_host->totalReceivedPackets - readBefore;
+        if (read < kDatagramsPerServiceCall || rounds >= kMaxReceiveRounds) {
+            break;
         }
+        readBefore = m_host->totalReceivedPackets;
+        result = enet_host_service(m_host, &event, 0);
     }
     return busy;
 }

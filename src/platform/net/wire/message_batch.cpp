@@ -2,6 +2,8 @@
 
 #include "platform/net/wire/protocol.h"
 
+#include <cstring>
+
 namespace net {
 namespace {
 
@@ -31,9 +33,11 @@ void BatchWriter::Add(std::span<const uint8_t> message) {
     if (m_count == 0) {
         open.assign({kProtocolVersion, kBatchType});
     }
-    open.push_back(uint8_t(message.size()));
-    open.push_back(uint8_t(message.size() >> 8));
-    open.insert(open.end(), message.begin(), message.end());
+    const size_t at = open.size();
+    open.resize(at + kLengthBytes + message.size());
+    open[at] = uint8_t(message.size());
+    open[at + 1] = uint8_t(message.size() >> 8);
+    std::memcpy(open.data() + at + kLengthBytes, message.data(), message.size());
     ++m_count;
 }
 
