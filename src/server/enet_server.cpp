@@ -100,7 +100,12 @@ uint64_t EnetServer::Now() const {
 
 void EnetServer::Poll(int timeoutMs) {
     const bool busy = HandleEvents(timeoutMs);
-    m_service.Flush();
+    // Every room change goes to every client in the lobby: paced, a room that filled player by player costs each
+    // of them one update rather than one per join, and rooms filling all at once cannot swamp the service.
+    if (const uint64_t now = MonotonicUs(); now >= m_nextLobby) {
+        m_service.Flush();
+        m_nextLobby = now + uint64_t(m_def.lobbyEveryUs);
+    }
     FlushBatches();
     enet_host_flush(m_host);
     // A datagram costs the kernel far more than the bytes in it, so a busy host serves in ticks: what arrives

@@ -26,6 +26,7 @@ struct EnetServerDef {
     size_t peersPerAddress = 32;        ///< connections one address may hold
     size_t maxWaitingData = 64 * 1024;  ///< bytes a peer may have waiting for reassembly or ordering
     int tickUs = 2000;                  ///< a busy host's service tick, microseconds (0: none)
+    int lobbyEveryUs = 100'000;         ///< the lobby's room-list changes go out at most this often
     size_t socketBufferBytes = 4 << 20; ///< UDP receive and send buffers asked of the kernel
     ServiceLimits limits;
 };
@@ -85,6 +86,7 @@ private:
     std::unordered_map<PeerId, Link> m_peers;
     std::vector<PeerId> m_queued; ///< peers with batches waiting for the end of the tick
     uint64_t m_tickStart = 0;
+    uint64_t m_nextLobby = 0;
     TransportStats m_transport;
 };
 
