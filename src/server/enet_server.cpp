@@ -124,6 +124,10 @@ bool EnetServer::HandleEvents(int timeoutMs) {
     m_tickStart = MonotonicUs();
     bool busy = false;
     for (int rounds = 1;; ++rounds) {
+        // ENet stops reading at its quota, and also at a connection or a disconnection, which it hands back at
+        // once (a message waits for the read to finish): either way the socket may hold more.
+        const bool mayHoldMore = (result > 0 && event.type != ENET_EVENT_TYPE_RECEIVE) ||
+                                 m_host->totalReceivedPackets - readBefore >= kDatagramsPerServiceCall;
         for (; result > 0; result = enet_host_check_events(m_host, &event)) {
             busy = true;
             m_service.SetTime(Now());
@@ -139,10 +143,8 @@ bool EnetServer::HandleEvents(int timeoutMs) {
             break;
         }
         // The tick takes everything waiting in the socket: a backlog left for the next one only grows until the
-        // kernel drops datagrams and reliable commands time out. A round that read less than ENet's quota per call
-        // emptied it; the cap on rounds still lets a flood's tick send.
-        const uint32_t read = m_host->totalReceivedPackets - readBefore;
-        if (read < kDatagramsPerServiceCall || rounds >= kMaxReceiveRounds) {
+        // kernel drops datagrams and reliable commands time out. The cap on rounds still lets a flood's tick send.
+        if (!mayHoldMore || rounds >= kMaxReceiveRounds) {
             break;
         }
         readBefore = m_host->totalReceivedPackets;
