@@ -37,6 +37,7 @@ struct Options {
     double drop = 0.0;
     double delay = 0.0;
     bool idle = false;
+    std::string tickMs; ///< empty: the server's default
 };
 
 constexpr int kRoomSize = 8;
@@ -356,8 +357,18 @@ pid_t StartServer(const Options& o, uint16_t& port) {
         close(out[0]);
         // ENet walks its whole peer table on every service call: size it for the load, not for the maximum.
         const std::string peers = std::to_string(std::min(4095, o.rooms * kRoomSize + 64));
-        execl(o.serverBin.c_str(), o.serverBin.c_str(), "--bind", "127.0.0.1", "--port", "0", "--max-peers",
-              peers.c_str(), "--peers-per-address", peers.c_str(), "--max-rooms", "1000", nullptr);
+        std::vector<std::string> args = {o.serverBin, "--bind",      "127.0.0.1", "--port",
+                                         "0",         "--max-peers", peers,       "--peers-per-address",
+                                         peers,       "--max-rooms", "1000"};
+        if (!o.tickMs.empty()) {
+            args.insert(args.end(), {"--tick-ms", o.tickMs});
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        execv(o.serverBin.c_str(), argv.data());
         std::perror("room_load: cannot start the server");
         _exit(127);
     }
@@ -427,6 +438,7 @@ int main(int argc, char** argv) {
     app.add_option("--server-cpu", o.serverCpu, "pin the server to this CPU");
     app.add_option("--drop", o.drop, "share of datagrams each client drops")->check(CLI::Range(0.0, 0.5));
     app.add_option("--delay", o.delay, "seconds each client holds datagrams")->check(CLI::Range(0.0, 1.0));
+    app.add_option("--server-tick-ms", o.tickMs, "the server's --tick-ms");
     app.add_flag("--idle", o.idle, "connect and enter rooms, send nothing but clock pings");
     try {
         app.parse(argc, argv);

@@ -1,23 +1,72 @@
 // The room service's whole message handling, fed a script of events from six fake peers: connects, disconnects,
 // raw bytes, well-formed messages that get past the greeting into rooms, and time. After every event the rooms
-// must hold together, and everything the service sends must decode.
+// must hold together; everything the service sends is batched per peer and channel as the ENet host does, and
+// each batch must split back into exactly the messages sent, every one of which must decode.
+#include "platform/net/wire/message_batch.h"
 #include "platform/net/wire/message_policy.h"
 #include "platform/net/wire/protocol.h"
 #include "platform/net/wire/wire_limits.h"
 #include "server/room_service.h"
 
 #include <cstdlib>
+#include <deque>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 struct CheckedOutput : server::ServiceOutput {
-    void Send(std::span<const server::PeerId> peers, uint8_t, std::span<const uint8_t> bytes) override {
-        if (peers.empty() || !net::Decode(bytes).message) {
+    struct Queue {
+        net::BatchWriter batch;
+        std::deque<std::vector<uint8_t>> sent;
+    };
+    std::map<std::pair<server::PeerId, uint8_t>, Queue> queues;
+
+    void Send(std::span<const server::PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) override {
+        if (peers.empty()) {
+            std::abort();
+        }
+        for (server::PeerId peer : peers) {
+            Queue& q = queues[{peer, channel}];
+            q.batch.Add(bytes);
+            q.sent.emplace_back(bytes.begin(), bytes.end());
+        }
+    }
+    void Disconnect(server::PeerId peer, server::DisconnectReason) override {
+        for (uint8_t channel = 0; channel < net::kChannelCount; ++channel) {
+            Drain(queues[{peer, channel}]);
+        }
+    }
+    void DrainAll() {
+        for (auto& [key, q] : queues) {
+            Drain(q);
+        }
+    }
+    static void Drain(Queue& q) {
+        std::vector<std::span<const uint8_t>> items;
+        q.batch.Drain([&](std::span<const uint8_t> packet) {
+            if (packet.size() > net::kMaxBatchBytes) {
+                std::abort();
+            }
+            items.clear();
+            if (!net::SplitBatch(packet, items)) {
+                std::abort();
+            }
+            for (std::span<const uint8_t> item : items) {
+                if (q.sent.empty() ||
+                    !std::equal(item.begin(), item.end(), q.sent.front().begin(), q.sent.front().end()) ||
+                    !net::Decode(item).message) {
+                    std::abort();
+                }
+                q.sent.pop_front();
+            }
+        });
+        if (!q.sent.empty()) {
             std::abort();
         }
     }
-    void Disconnect(server::PeerId, server::DisconnectReason) override {}
 };
 
 const net::MessagePolicy& Policy() {
@@ -140,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 4:
             service.Flush();
+            output.DrainAll();
             break;
         default:
             service.OnReceive(peer, 0, net::Encode(Plausible(s, peer)));
@@ -148,5 +198,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckRooms(service);
     }
     service.Shutdown();
+    output.DrainAll();
     return 0;
 }

@@ -2,11 +2,16 @@
 
 #include "platform/core/log.h"
 #include "platform/net/network.h"
+#include "platform/net/wire/client_session.h"
+#include "platform/net/wire/message_policy.h"
 #include "server/embedded_server.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace app {
 namespace {
@@ -16,23 +21,77 @@ std::unique_ptr<server::EmbeddedServer>& Embedded() {
     return embedded;
 }
 
-bool StartEmbedded(uint16_t preferred, uint16_t& port, std::string& error) {
+// How long a service that holds the port has to welcome us before it is taken for something else.
+constexpr auto kProbeTime = std::chrono::milliseconds(500);
+
+// True when our room service, playing this game's version, answers on 127.0.0.1:`port`.
+bool OurServiceAnswers(uint16_t port) {
+    net::MessagePolicy policy;
+    std::string error;
+    if (!policy.Load(net::MessagePolicy::DefaultPath(), error)) {
+        return false;
+    }
+    net::ClientSession probe;
+    if (!probe.Connect("127.0.0.1", port, net::Hello{policy.gameVersion(), "local", "probe"}, error)) {
+        return false;
+    }
+    std::vector<net::SessionEvent> events;
+    const auto until = std::chrono::steady_clock::now() + kProbeTime;
+    while (!probe.welcomed() && std::chrono::steady_clock::now() < until) {
+        events.clear();
+        probe.Poll(events);
+        for (const net::SessionEvent& e : events) {
+            if (e.kind == net::SessionEvent::Kind::Disconnected) {
+                return false;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return probe.welcomed();
+}
+
+bool StartEmbedded(uint16_t port, std::string& error) {
     auto& embedded = Embedded();
-    if (!embedded || !embedded->running()) {
-        embedded = std::make_unique<server::EmbeddedServer>();
-        server::EnetServerDef def;
-        def.port = preferred;
-        if (!embedded->Start(def, error) && preferred != 0) {
-            def.port = 0;
-            error.clear();
-            embedded->Start(def, error);
+    embedded = std::make_unique<server::EmbeddedServer>();
+    server::EnetServerDef def;
+    def.port = port;
+    if (!embedded->Start(def, error)) {
+        embedded.reset();
+        return false;
+    }
+    engine::Log::Line("room service started in this process on UDP port " + std::to_string(embedded->port()) +
+                      "; others join with --server THIS_HOST:" + std::to_string(embedded->port()));
+    return true;
+}
+
+// The service to play on when none is configured: this process's own if it has one; else ours already holding
+// the default port on this machine (another instance, or an arena-server); else one started here on that port,
+// or on any free port when something that is not our service holds it. Binding first finds the free port without
+// waiting on a probe, and nothing can answer on a port we could bind.
+bool FindOrStartService(uint16_t preferred, uint16_t& port, std::string& error) {
+    auto& embedded = Embedded();
+    if (embedded && embedded->running()) {
+        port = embedded->port();
+        return true;
+    }
+    if (preferred != 0) {
+        if (StartEmbedded(preferred, error)) {
+            port = preferred;
+            return true;
         }
-        if (!embedded->running()) {
-            error = "the room service could not start in this process: " + error;
-            return false;
+        error.clear();
+        if (OurServiceAnswers(preferred)) {
+            engine::Log::Line("room service found on this machine at UDP port " + std::to_string(preferred) +
+                              "; joining it");
+            port = preferred;
+            return true;
         }
-        engine::Log::Line("room service started in this process on UDP port " + std::to_string(embedded->port()) +
-                          "; others join with --server THIS_HOST:" + std::to_string(embedded->port()));
+        engine::Log::Line("UDP port " + std::to_string(preferred) +
+                          " is held by something that is not the room service; starting one on another port");
+    }
+    if (!StartEmbedded(0, error)) {
+        error = "the room service could not start in this process: " + error;
+        return false;
     }
     port = embedded->port();
     return true;
@@ -74,7 +133,7 @@ bool ConfigureOnline(const std::string& server, std::string& error, uint16_t emb
         config.port = address.port;
     } else {
         config.startEmbedded = [embeddedPort](uint16_t& port, std::string& why) {
-            return StartEmbedded(embeddedPort, port, why);
+            return FindOrStartService(embeddedPort, port, why);
         };
     }
     engine::Network::Configure(std::move(config));

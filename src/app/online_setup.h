@@ -6,8 +6,8 @@
 
 namespace app {
 
-/// The UDP port the embedded room service asks for first, so a second instance can join it by address; another
-/// free port is taken when it is in use.
+/// The room service's default UDP port: a game with no service configured joins ours on it at 127.0.0.1, or
+/// starts its own there (another free port when something else holds it), so a second instance finds the first.
 inline constexpr uint16_t kEmbeddedServicePort = 27450;
 
 /// A room service address given as HOST:PORT.
@@ -20,9 +20,10 @@ struct ServiceAddress {
 bool ParseServiceAddress(const std::string& text, const std::string& origin, ServiceAddress& out, std::string& error);
 
 /// Tells the game where the room service is: `server` (the `--server HOST:PORT` flag; empty when not given),
-/// else the environment's ARENA_SERVER, else a service started inside this process the first time the game
-/// goes online, on `embeddedPort` (0: any free port). False, with one line in `error`, for an address that
-/// does not parse.
+/// else the environment's ARENA_SERVER, else, the first time the game goes online, our service already on
+/// 127.0.0.1:`embeddedPort`, or one started inside this process on that port (any free port when it is held by
+/// something else; `embeddedPort` 0: any free port). False, with one line in `error`, for an address that does
+/// not parse.
 bool ConfigureOnline(const std::string& server, std::string& error, uint16_t embeddedPort = kEmbeddedServicePort);
 
 /// Stops the embedded service, if one was started (clients are told).

@@ -13,7 +13,10 @@
 namespace server {
 namespace {
 
-constexpr int kReceiveRoundsPerTick = 4;
+// ENet reads at most this many datagrams in one service call.
+constexpr uint32_t kDatagramsPerServiceCall = 256;
+// Service calls one tick may take to empty the socket.
+constexpr int kMaxReceiveRounds = 64;
 
 uint64_t MonotonicUs() {
     return uint64_t(
@@ -106,22 +109,40 @@ void EnetServer::Poll(int timeoutMs) {
         m_service.SetTime(Now());
         m_directory->Deliver(m_service);
     }
-    m_service.Flush();
+    // Every room change goes to every client in the lobby (and to the cluster's directory): paced, a room that
+    // filled player by player costs each of them one update rather than one per join, and rooms filling all at
+    // once cannot swamp the service.
+    if (const uint64_t now = MonotonicUs(); now >= m_nextLobby) {
+        m_service.Flush();
+        m_nextLobby = now + uint64_t(m_def.lobbyEveryUs);
+    }
+    FlushBatches();
     enet_host_flush(m_host);
-    // ENet walks its whole peer table on every service call, so a busy host serves in ticks: what arrives
-    // meanwhile waits in the socket and goes out bundled, one datagram per peer per tick.
+    // A datagram costs the kernel far more than the bytes in it, so a busy host serves in ticks: what arrives
+    // meanwhile waits in the socket, and what a tick sends goes out batched, one datagram per peer.
     if (busy && m_def.tickUs > 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(m_def.tickUs));
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::microseconds(m_tickStart + uint64_t(m_def.tickUs))));
     }
 }
 
 bool EnetServer::HandleEvents(int timeoutMs) {
     ENetEvent event;
     t_polling = &m_transport;
+    uint32_t readBefore = m_host->totalReceivedPackets;
     int result = enet_host_service(m_host, &event, enet_uint32(timeoutMs));
-    const bool busy = result != 0;
-    // A few receive rounds per tick, so a flood still lets the lobby's changes and the outgoing queue through.
-    for (int rounds = 1; result != 0;) {
+    m_tickStart = MonotonicUs();
+    bool busy = false;
+    for (int rounds = 1;; ++rounds) {
+        // ENet stops reading at its quota, and also at a connection or a disconnection, which it hands back at
+        // once (a message waits for the read to finish): either way the socket may hold more.
+        const bool mayHoldMore = (result > 0 && event.type != ENET_EVENT_TYPE_RECEIVE) ||
+                                 m_host->totalReceivedPackets - readBefore >= kDatagramsPerServiceCall;
+        for (; result > 0; result = enet_host_check_events(m_host, &event)) {
+            busy = true;
+            m_service.SetTime(Now());
+            Handle(event);
+        }
         if (result < 0) {
             // A socket error is the network's, not the service's: note it (sparingly) and keep serving.
             const uint64_t n = ++m_transport.serviceErrors;
@@ -131,12 +152,13 @@ bool EnetServer::HandleEvents(int timeoutMs) {
             }
             break;
         }
-        m_service.SetTime(Now());
-        Handle(event);
-        result = enet_host_check_events(m_host, &event);
-        if (result == 0 && rounds++ < kReceiveRoundsPerTick) {
-            result = enet_host_service(m_host, &event, 0);
+        // The tick takes everything waiting in the socket: a backlog left for the next one only grows until the
+        // kernel drops datagrams and reliable commands time out. The cap on rounds still lets a flood's tick send.
+        if (!mayHoldMore || rounds >= kMaxReceiveRounds) {
+            break;
         }
+        readBefore = m_host->totalReceivedPackets;
+        result = enet_host_service(m_host, &event, 0);
     }
     return busy;
 }
@@ -152,7 +174,7 @@ void EnetServer::Handle(ENetEvent& event) {
             break;
         }
         event.peer->data = reinterpret_cast<void*>(uintptr_t(id));
-        m_peers[id] = event.peer;
+        m_peers[id].peer = event.peer;
         // A fixed packet throttle: ENet would otherwise drop poses whenever round trips wobble, and the stream is
         // far too small to be the cause of any congestion.
         enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
@@ -181,21 +203,45 @@ void EnetServer::Handle(ENetEvent& event) {
 }
 
 void EnetServer::Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) {
-    const enet_uint32 flags = channel == net::kChannelReliable ? ENET_PACKET_FLAG_RELIABLE
-                              : channel == net::kChannelClock  ? ENET_PACKET_FLAG_UNSEQUENCED
-                                                               : 0;
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
-    if (!packet) {
+    if (channel >= net::kChannelCount) {
         return;
     }
     for (PeerId id : peers) {
         auto it = m_peers.find(id);
-        if (it != m_peers.end()) {
-            enet_peer_send(it->second, channel, packet);
+        if (it == m_peers.end()) {
+            continue;
+        }
+        Link& link = it->second;
+        link.out[channel].Add(bytes);
+        if (!link.queued) {
+            link.queued = true;
+            m_queued.push_back(id);
         }
     }
-    if (packet->referenceCount == 0) {
-        enet_packet_destroy(packet);
+}
+
+void EnetServer::FlushBatches() {
+    for (PeerId id : m_queued) {
+        auto it = m_peers.find(id);
+        if (it != m_peers.end()) {
+            FlushLink(it->second);
+        }
+    }
+    m_queued.clear();
+}
+
+void EnetServer::FlushLink(Link& link) {
+    link.queued = false;
+    for (uint8_t channel = 0; channel < net::kChannelCount; ++channel) {
+        const enet_uint32 flags = channel == net::kChannelReliable ? ENET_PACKET_FLAG_RELIABLE
+                                  : channel == net::kChannelClock  ? ENET_PACKET_FLAG_UNSEQUENCED
+                                                                   : 0;
+        link.out[channel].Drain([&](std::span<const uint8_t> bytes) {
+            ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+            if (packet && enet_peer_send(link.peer, channel, packet) != 0) {
+                enet_packet_destroy(packet);
+            }
+        });
     }
 }
 
@@ -204,8 +250,10 @@ void EnetServer::Disconnect(PeerId id, DisconnectReason reason) {
     if (it == m_peers.end()) {
         return;
     }
-    it->second->data = nullptr;
-    enet_peer_disconnect_later(it->second, uint32_t(reason));
+    // What the service said last (a refusal's reason) goes out before the goodbye.
+    FlushLink(it->second);
+    it->second.peer->data = nullptr;
+    enet_peer_disconnect_later(it->second.peer, uint32_t(reason));
     m_peers.erase(it);
 }
 
@@ -215,6 +263,7 @@ void EnetServer::Shutdown(int graceMs) {
     }
     m_service.SetTime(Now());
     m_service.Shutdown();
+    FlushBatches();
     enet_host_flush(m_host);
     const uint64_t until = MonotonicUs() + uint64_t(graceMs) * 1000;
     ENetEvent event;

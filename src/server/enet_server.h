@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/net/wire/message_batch.h"
 #include "platform/net/wire/message_policy.h"
+#include "platform/net/wire/wire_limits.h"
 #include "server/room_service.h"
 #include "server/service_output.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -21,7 +25,8 @@ struct EnetServerDef {
     size_t maxPeers = 4000;             ///< ENet's own ceiling is 4095
     size_t peersPerAddress = 32;        ///< connections one address may hold
     size_t maxWaitingData = 64 * 1024;  ///< bytes a peer may have waiting for reassembly or ordering
-    int tickUs = 1000;                  ///< pause after a busy poll, microseconds (0: none)
+    int tickUs = 2000;                  ///< a busy host's service tick, microseconds (0: none)
+    int lobbyEveryUs = 100'000;         ///< the lobby's room-list changes go out at most this often
     size_t socketBufferBytes = 4 << 20; ///< UDP receive and send buffers asked of the kernel
     ServiceLimits limits;
 };
@@ -59,9 +64,19 @@ public:
     void Disconnect(PeerId peer, DisconnectReason reason) override;
 
 private:
+    /// One connection: its ENet peer and what the tick has for it so far, per channel.
+    struct Link {
+        ENetPeer* peer = nullptr;
+        std::array<net::BatchWriter, net::kChannelCount> out;
+        bool queued = false; ///< listed in m_queued
+    };
+
     /// True when anything happened.
     bool HandleEvents(int timeoutMs);
     void Handle(ENetEvent& event);
+    /// Hands every peer's batches of this tick to ENet.
+    void FlushBatches();
+    void FlushLink(Link& link);
     uint64_t Now() const;
 
     EnetServerDef m_def;
@@ -71,7 +86,10 @@ private:
     uint16_t m_port = 0;
     uint64_t m_startUs = 0;
     PeerId m_nextPeer = 1;
-    std::unordered_map<PeerId, ENetPeer*> m_peers;
+    std::unordered_map<PeerId, Link> m_peers;
+    std::vector<PeerId> m_queued; ///< peers with batches waiting for the end of the tick
+    uint64_t m_tickStart = 0;
+    uint64_t m_nextLobby = 0;
     TransportStats m_transport;
 };
 

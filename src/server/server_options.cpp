@@ -7,8 +7,8 @@ namespace server {
 
 std::string ServerUsage() {
     return "usage: arena-server [--port P] [--bind ADDR] [--max-rooms N] [--max-peers N] [--peers-per-address N] "
-           "[--policy FILE] [--status-every S] [--cluster redis://HOST:PORT [--public ADDR:PORT] [--node-name NAME] "
-           "[--cluster-secret-file FILE]]";
+           "[--tick-ms T] [--policy FILE] [--status-every S] [--cluster redis://HOST:PORT [--public ADDR:PORT] "
+           "[--node-name NAME] [--cluster-secret-file FILE]]";
 }
 
 ServerParse ParseServerOptions(const std::vector<std::string>& args) {
@@ -22,6 +22,9 @@ ServerParse ParseServerOptions(const std::vector<std::string>& args) {
     app.add_option("--max-peers", o.net.maxPeers, "connections at most")->check(CLI::Range(size_t(1), size_t(4095)));
     app.add_option("--peers-per-address", o.net.peersPerAddress, "connections one address may hold")
         ->check(CLI::Range(size_t(1), size_t(4095)));
+    double tickMs = o.net.tickUs / 1000.0;
+    app.add_option("--tick-ms", tickMs, "a busy service's tick: what it sends meanwhile goes out batched")
+        ->check(CLI::Range(0.0, 50.0));
     app.add_option("--policy", o.policyFile, "message policy table (JSON)");
     app.add_option("--status-every", o.statusEvery, "seconds between status lines")->check(CLI::Range(0.1, 86400.0));
     auto* cluster = app.add_option("--cluster", o.cluster, "join the cluster whose directory is this Redis");
@@ -41,6 +44,7 @@ ServerParse ParseServerOptions(const std::vector<std::string>& args) {
         parse.error = "arena-server: " + what + "; " + ServerUsage();
         return parse;
     }
+    o.net.tickUs = int(tickMs * 1000.0 + 0.5);
     o.net.maxPeers = std::max<size_t>(o.net.maxPeers, 1);
     o.net.limits.maxPeers = o.net.maxPeers;
     parse.ok = true;

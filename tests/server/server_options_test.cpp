@@ -5,14 +5,16 @@
 namespace {
 
 TEST(ServerOptions, FlagsAreReadOrRefusedInOneLineNamingTheFlag) {
-    const server::ServerParse good = server::ParseServerOptions(
-        {"--port", "7000", "--bind", "127.0.0.1", "--max-rooms", "50", "--max-peers", "400", "--status-every", "2.5"});
+    const server::ServerParse good =
+        server::ParseServerOptions({"--port", "7000", "--bind", "127.0.0.1", "--max-rooms", "50", "--max-peers", "400",
+                                    "--status-every", "2.5", "--tick-ms", "1.5"});
     ASSERT_TRUE(good.ok) << good.error;
     EXPECT_EQ(good.options.net.port, 7000);
     EXPECT_EQ(good.options.net.bind, "127.0.0.1");
     EXPECT_EQ(good.options.net.limits.maxRooms, 50u);
     EXPECT_EQ(good.options.net.limits.maxPeers, 400u);
     EXPECT_DOUBLE_EQ(good.options.statusEvery, 2.5);
+    EXPECT_EQ(good.options.net.tickUs, 1500);
 
     struct Case {
         std::vector<std::string> args;
@@ -24,6 +26,7 @@ TEST(ServerOptions, FlagsAreReadOrRefusedInOneLineNamingTheFlag) {
         {{"--max-peers", "5000"}, "--max-peers"},
         {{"--max-rooms", "0"}, "--max-rooms"},
         {{"--status-every", "fast"}, "--status-every"},
+        {{"--tick-ms", "51"}, "--tick-ms"},
         {{"--frobnicate"}, "--frobnicate"},
         {{"--port"}, "--port"},
     };

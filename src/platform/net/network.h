@@ -68,7 +68,8 @@ struct NetEventInfo {
 struct NetworkConfig {
     std::string host; ///< empty: start the embedded service
     uint16_t port = 0;
-    /// Starts the embedded service and gives its port; false, with one line in `error`, when it cannot.
+    /// Finds the service on this machine or starts one in this process, and gives its port on 127.0.0.1; false,
+    /// with one line in `error`, when it cannot.
     std::function<bool(uint16_t& port, std::string& error)> startEmbedded;
 };
 

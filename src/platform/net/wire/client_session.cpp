@@ -1,5 +1,6 @@
 #include "platform/net/wire/client_session.h"
 
+#include "platform/net/wire/message_batch.h"
 #include "platform/net/wire/wire_limits.h"
 
 #include <enet/enet.h>
@@ -154,11 +155,15 @@ void ClientSession::Poll(std::vector<SessionEvent>& out) {
             SendPing(now);
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
-            Decoded decoded = Decode({event.packet->data, event.packet->dataLength});
-            enet_packet_destroy(event.packet);
-            if (decoded.message) {
-                OnMessage(std::move(*decoded.message), out);
+            m_items.clear();
+            SplitBatch({event.packet->data, event.packet->dataLength}, m_items);
+            for (std::span<const uint8_t> item : m_items) {
+                Decoded decoded = Decode(item);
+                if (decoded.message) {
+                    OnMessage(std::move(*decoded.message), out);
+                }
             }
+            enet_packet_destroy(event.packet);
             break;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {

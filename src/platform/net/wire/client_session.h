@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ private:
         uint16_t originPort = 0;
     };
     Redirecting m_redirect;
+    std::vector<std::span<const uint8_t>> m_items; ///< the messages of the packet being read
 };
 
 } // namespace net

@@ -13,7 +13,7 @@
 namespace net {
 
 /// First byte of every message. A service refuses a client whose messages carry another version.
-inline constexpr uint8_t kProtocolVersion = 1;
+inline constexpr uint8_t kProtocolVersion = 2;
 
 /// Second byte of every message. Client-to-service types are below 64, service-to-client types from 64.
 enum class MsgType : uint8_t {
