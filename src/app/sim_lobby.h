@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/sim_options.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+/// Steps a world at the pace of the wall clock: an online run shares its clock with the service and the other
+/// peers, so it never runs ahead of real time (it may fall behind on a busy machine, and catches up).
+class RealTimeStepper {
+public:
+    RealTimeStepper(engine::World& world, double frameSeconds);
+    /// One frame, after sleeping until its time has come.
+    void Step();
+    /// Steps until `done` says so or `seconds` of wall time have passed; false on the timeout.
+    bool StepUntil(const std::function<bool()>& done, double seconds);
+
+private:
+    engine::World& m_world;
+    double m_frame;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+/// What the lobby would do for a headless PvP run: connect, wait for the room list, then create the room, pick
+/// one by quick match (creating one with bots when none is open) or name the one to join, and leave `roomName`
+/// and `bots` in the toolkit for "_OnlineScene". False, with one line in `error`, when the service does not
+/// answer or the room cannot be created.
+bool RunSimLobby(RealTimeStepper& stepper, const SimOptions& options, const std::string& nickname, std::string& error);
+
+} // namespace app

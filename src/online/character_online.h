@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class GameObject;
+class NetworkIdentity;
+} // namespace engine
+
+namespace fighter {
+class CharacterAnimator;
+class CharacterInput;
+class CharacterMotor;
+} // namespace fighter
+
+namespace match {
+class PlayerInfo;
+}
+
+namespace online {
+
+/// Turns a networked "Owner_Online" or "Proxy_Online" into a working fighter on every peer: its record (a
+/// rejoining peer's old one), hero model, label and skills from the instantiation data; the owner drives it,
+/// the other peers show a copy that follows the stream and walks by its streamed speed. It binds the fighter
+/// calls of the message catalogue, and on the room host it starts the match when the right fighters arrive.
+class CharacterOnline : public engine::Component {
+public:
+    engine::GameObject* xform = nullptr;
+    fighter::CharacterAnimator* character = nullptr;
+    fighter::CharacterInput* input = nullptr;
+    fighter::CharacterMotor* motor = nullptr;
+    bool isBot = false;                      ///< set on "Proxy_Online"
+    engine::GameObject* direction = nullptr; ///< a marker only the owner shows; may be none
+
+    engine::Vec3 m_LastPosition{};
+    float m_AnimatorSpeed = 0.0f;
+    bool firstState = true;
+
+    /// The hero model used when the data names one that has no template.
+    static constexpr const char* kFallbackModel = "Model 0";
+
+    /// The copy's walk speed for one frame: the streamed distance per second scaled as the owner's input is,
+    /// nothing below 0.1, eased from `current` by `dt` × 5.
+    static float CopyWalkSpeed(float current, float distance, float dt);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void MakeRecord();
+    void SetUp();
+    void BindCalls(engine::NetworkIdentity& view);
+    void OnlineSpawn(engine::Vec3 pos, engine::Quat rot);
+
+    std::shared_ptr<match::PlayerInfo> m_record; ///< shared with the roster
+    bool m_owner = false;
+    bool m_setUp = false;
+    std::string m_model;
+    int32_t m_skills[5] = {0, 0, 0, 0, 0};
+};
+
+} // namespace online
