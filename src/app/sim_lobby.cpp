@@ -44,15 +44,19 @@ bool Create(RealTimeStepper& stepper, const std::string& name, const std::string
 } // namespace
 
 RealTimeStepper::RealTimeStepper(engine::World& world, double frameSeconds)
-    : m_world(world), m_frame(frameSeconds),
-      m_start(std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                     std::chrono::duration<double>(world.time()))) {}
+    : m_world(world), m_frame(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(frameSeconds))),
+      m_next(std::chrono::steady_clock::now()) {}
 
 void RealTimeStepper::Step() {
-    const double due = m_world.time() + m_frame;
-    const auto at =
-        m_start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(due));
-    std::this_thread::sleep_until(at);
+    // A peer that fell behind catches up with quick frames, unless it fell so far behind (a stall of the
+    // machine) that racing would only make its clock jump; then it starts afresh from now.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_next > std::chrono::seconds(1)) {
+        m_next = now;
+    }
+    std::this_thread::sleep_until(m_next);
+    m_next += m_frame;
     m_world.Step();
 }
 

@@ -24,8 +24,8 @@ public:
 
 private:
     engine::World& m_world;
-    double m_frame;
-    std::chrono::steady_clock::time_point m_start;
+    std::chrono::steady_clock::duration m_frame;
+    std::chrono::steady_clock::time_point m_next;
 };
 
 /// What the lobby would do for a headless PvP run: connect, wait for the room list, then create the room, pick
