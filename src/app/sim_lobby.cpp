@@ -49,10 +49,10 @@ RealTimeStepper::RealTimeStepper(engine::World& world, double frameSeconds)
       m_next(std::chrono::steady_clock::now()) {}
 
 void RealTimeStepper::Step() {
-    // A peer that fell behind catches up with quick frames, unless it fell so far behind (a stall of the
-    // machine) that racing would only make its clock jump; then it starts afresh from now.
+    // A peer that fell behind (a busy machine) catches up with quick frames, so its clock keeps to the wall
+    // clock, unless it fell so far behind that racing would only make its clock jump; then it starts afresh.
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_next > std::chrono::seconds(1)) {
+    if (now - m_next > std::chrono::seconds(10)) {
         m_next = now;
     }
     std::this_thread::sleep_until(m_next);

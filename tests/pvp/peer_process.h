@@ -126,8 +126,8 @@ inline std::vector<nlohmann::json> Events(const fs::path& log) {
 /// A room service on a free loopback port, and a directory for everybody's files.
 class Room {
 public:
-    explicit Room(const std::string& name) : dir(fs::temp_directory_path() / ("arena-pvp-" + name + "-" +
-                                                                                std::to_string(getpid()))) {
+    explicit Room(const std::string& name)
+        : dir(fs::temp_directory_path() / ("arena-pvp-" + name + "-" + std::to_string(getpid()))) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         server = std::make_unique<Process>(std::vector<std::string>{ARENA_SERVER, "--bind", "127.0.0.1", "--port", "0"},
@@ -148,8 +148,15 @@ public:
 
     /// A peer `name` with its own log; `args` choose the room and anything else.
     std::unique_ptr<Process> Peer(const std::string& name, std::vector<std::string> args) {
-        std::vector<std::string> argv = {ARENA_SIM,  "--mode", "pvp",   "--server", "127.0.0.1:" + std::to_string(port),
-                                         "--name",   name,     "--log", (dir / (name + ".log")).string()};
+        std::vector<std::string> argv = {ARENA_SIM,
+                                         "--mode",
+                                         "pvp",
+                                         "--server",
+                                         "127.0.0.1:" + std::to_string(port),
+                                         "--name",
+                                         name,
+                                         "--log",
+                                         (dir / (name + ".log")).string()};
         argv.insert(argv.end(), args.begin(), args.end());
         return std::make_unique<Process>(argv, dir / (name + ".out"), dir / (name + ".err"));
     }

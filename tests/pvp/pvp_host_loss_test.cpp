@@ -22,10 +22,11 @@ std::map<std::string, json> Standings(const json& summary) {
 TEST(PvpMatch, ARejoinKeepsTheRecordAndANewHostEndsTheMatchAfterTheHostIsKilled) {
     Room room("loss");
     ASSERT_GT(room.port, 0);
-    auto host = room.Peer("Alpha", {"--create", "Keep", "--match-time", "45", "--seconds", "90"});
+    auto host = room.Peer("Alpha", {"--create", "Keep", "--match-time", "45", "--seconds", "90", "--seed", "1"});
     ASSERT_TRUE(WaitForText(room.Diagnostics("Alpha"), "Joined player ID: 1", 20.0)) << host->Output();
-    auto stayer = room.Peer("Bravo", {"--join", "Keep", "--seconds", "90"});
-    auto leaver = room.Peer("Charlie", {"--join", "Keep", "--seconds", "90", "--leave-at", "8", "--rejoin-after", "2"});
+    auto stayer = room.Peer("Bravo", {"--join", "Keep", "--seconds", "90", "--seed", "2"});
+    auto leaver = room.Peer(
+        "Charlie", {"--join", "Keep", "--seconds", "90", "--seed", "3", "--leave-at", "8", "--rejoin-after", "2"});
 
     // The host goes once the leaver is back in the room.
     ASSERT_TRUE(WaitForText(room.Diagnostics("Charlie"), "Find existing player : Charlie", 40.0)) << leaver->Output();

@@ -68,9 +68,18 @@ private:
                 next += std::chrono::seconds(2);
                 const uint64_t now = session.serviceTime();
                 session.Send(net::Call{1, "EndOnline", net::Target::Others, 0, now, {}, 0});
-                session.Send(net::Call{1001, "WinOnline", net::Target::Others, 0, now,
-                                       {int32_t(99999), int32_t(999), std::string("Forger"), std::string("x")}, 0});
-                session.Send(net::Call{1, "OnlineStart", net::Target::Actor, 2, now,
+                session.Send(net::Call{1001,
+                                       "WinOnline",
+                                       net::Target::Others,
+                                       0,
+                                       now,
+                                       {int32_t(99999), int32_t(999), std::string("Forger"), std::string("x")},
+                                       0});
+                session.Send(net::Call{1,
+                                       "OnlineStart",
+                                       net::Target::Actor,
+                                       2,
+                                       now,
                                        {std::vector<int32_t>{1}, std::vector<int32_t>{77777}, std::vector<int32_t>{9},
                                         std::vector<int32_t>{9}, int32_t(1)},
                                        0});
@@ -90,12 +99,13 @@ private:
 TEST(PvpMatch, FourPeersPlayAFullMatchAndAgreeWhileAForgerIsRefused) {
     Room room("full");
     ASSERT_GT(room.port, 0) << Process::ReadFile(room.dir / "server.err");
-    auto host = room.Peer("Alpha", {"--create", "Arena", "--seconds", "260"});
+    // Each peer its own seed, or they would all spawn on one spot and choose alike.
+    auto host = room.Peer("Alpha", {"--create", "Arena", "--seconds", "260", "--seed", "1"});
     ASSERT_TRUE(WaitForText(room.Diagnostics("Alpha"), "Joined player ID: 1", 20.0)) << host->Output();
     const std::vector<std::string> names = {"Bravo", "Charlie", "Delta"};
     std::vector<std::unique_ptr<Process>> peers;
-    for (const std::string& name : names) {
-        peers.push_back(room.Peer(name, {"--join", "Arena", "--seconds", "260"}));
+    for (size_t i = 0; i < names.size(); ++i) {
+        peers.push_back(room.Peer(names[i], {"--join", "Arena", "--seconds", "260", "--seed", std::to_string(i + 2)}));
     }
     std::optional<Forger> forger;
     forger.emplace(room.port, "Arena");
@@ -130,6 +140,12 @@ TEST(PvpMatch, FourPeersPlayAFullMatchAndAgreeWhileAForgerIsRefused) {
         EXPECT_NE(st.at(1), 77777) << name;
     }
     EXPECT_GT(forged, 0);
+    // The autopilots really played: somebody scored.
+    int scored = 0;
+    for (const auto& [name, st] : standings) {
+        scored += st.at(1).get<int>() > 0;
+    }
+    EXPECT_GT(scored, 0);
 }
 
 } // namespace
