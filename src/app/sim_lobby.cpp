@@ -10,6 +10,7 @@
 #include "platform/net/network_system.h"
 
 #include <thread>
+#include <time.h>
 
 namespace app {
 namespace {
@@ -46,7 +47,21 @@ bool Create(RealTimeStepper& stepper, const std::string& name, const std::string
 RealTimeStepper::RealTimeStepper(engine::World& world, double frameSeconds)
     : m_world(world), m_frame(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                           std::chrono::duration<double>(frameSeconds))),
-      m_next(std::chrono::steady_clock::now()) {}
+      m_next(std::chrono::steady_clock::now()), m_made(m_next) {}
+
+namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+double RealTimeStepper::sinceStart() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_made).count();
+}
 
 void RealTimeStepper::Step() {
     // A peer that fell behind (a busy machine) catches up with quick frames, so its clock keeps to the wall
@@ -57,7 +72,10 @@ void RealTimeStepper::Step() {
     }
     std::this_thread::sleep_until(m_next);
     m_next += m_frame;
+    const double before = ThreadCpuSeconds();
     m_world.Step();
+    m_cpu += ThreadCpuSeconds() - before;
+    ++m_frames;
 }
 
 bool RealTimeStepper::StepUntil(const std::function<bool()>& done, double seconds) {
@@ -79,6 +97,9 @@ bool RunSimLobby(RealTimeStepper& stepper, const SimOptions& options, const std:
     if (!engine::Network::Connect(version, kRegion, nickname)) {
         error = "cannot reach the room service";
         return false;
+    }
+    if (options.faultDrop > 0.0 || options.faultDelay > 0.0) {
+        engine::Network::SetFaultMode({options.faultDrop, options.faultDelay, options.seed});
     }
     if (!stepper.StepUntil([] { return engine::Network::insideLobby(); }, kAnswerSeconds)) {
         error = "the room service did not let this peer into its lobby within " + std::to_string(int(kAnswerSeconds)) +

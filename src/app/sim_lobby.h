@@ -21,11 +21,19 @@ public:
     void Step();
     /// Steps until `done` says so or `seconds` of wall time have passed; false on the timeout.
     bool StepUntil(const std::function<bool()>& done, double seconds);
+    /// Processor time this thread spent in the world's frames, seconds, and the frames stepped.
+    double cpuSeconds() const { return m_cpu; }
+    uint64_t frames() const { return m_frames; }
+    /// Wall seconds since the stepper was made.
+    double sinceStart() const;
 
 private:
     engine::World& m_world;
     std::chrono::steady_clock::duration m_frame;
     std::chrono::steady_clock::time_point m_next;
+    std::chrono::steady_clock::time_point m_made;
+    double m_cpu = 0.0;
+    uint64_t m_frames = 0;
 };
 
 /// What the lobby would do for a headless PvP run: connect, wait for the room list, then create the room, pick

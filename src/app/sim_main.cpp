@@ -14,6 +14,7 @@
 #include "fighter/player_model.h"
 #include "match/game_manager.h"
 #include "match/player_info.h"
+#include "online/character_online.h"
 #include "online/online_game_logic.h"
 #include "platform/core/event_log.h"
 #include "platform/core/game_object.h"
@@ -23,12 +24,14 @@
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/net/network.h"
+#include "platform/net/network_system.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/advertising.h"
 #include "platform/store/profile.h"
 #include "platform/store/secure_store.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -139,6 +142,14 @@ nlohmann::json Standings() {
 struct OnlineFigures {
     nlohmann::json out = nlohmann::json::object();
     double startServiceTime = -1.0;
+    const app::RealTimeStepper* stepper = nullptr;
+    uint64_t bytesIn = 0, bytesOut = 0, frames = 0;
+    double cpu = 0.0;
+
+    static const net::ClientSession* Session() {
+        const auto* network = engine::World::Current().GetSystem<engine::NetworkSystem>();
+        return network ? &network->session() : nullptr;
+    }
 
     void Seen(const std::string& ev, const nlohmann::json& event) {
         if (ev == "online_joined") {
@@ -148,14 +159,34 @@ struct OnlineFigures {
             startServiceTime = engine::Network::time();
             out["start_timer"] = event.value("timer", 0);
             out["start_service_time"] = startServiceTime;
+            // The first frame of the match: how long it took from the start of the run.
+            out["join_seconds"] = stepper->sinceStart();
+            if (const net::ClientSession* s = Session()) {
+                bytesIn = s->bytesReceived();
+                bytesOut = s->bytesSent();
+            }
+            frames = stepper->frames();
+            cpu = stepper->cpuSeconds();
         } else if (ev == "host_change") {
             out["host_changes"] = out.value("host_changes", 0) + 1;
         } else if (ev == "match_end") {
             const double now = engine::Network::time();
             out["host"] = engine::Network::isMasterClient();
             out["end_service_time"] = now;
-            out["match_seconds"] = startServiceTime < 0.0 ? 0.0 : now - startServiceTime;
+            const double seconds = startServiceTime < 0.0 ? 0.0 : now - startServiceTime;
+            out["match_seconds"] = seconds;
             out["players"] = Standings();
+            const online::CopyMotion& motion = online::CharacterOnline::copyMotion;
+            out["copy_frames"] = motion.frames;
+            out["copy_fastest"] = std::round(motion.fastest * 10.0f) / 10.0f;
+            out["copy_jumps"] = motion.jumps;
+            if (const net::ClientSession* s = Session(); s && seconds > 0.0) {
+                out["bytes_in_per_second"] = std::round(double(s->bytesReceived() - bytesIn) / seconds);
+                out["bytes_out_per_second"] = std::round(double(s->bytesSent() - bytesOut) / seconds);
+            }
+            if (stepper->frames() > frames) {
+                out["cpu_ms_per_frame"] = 1000.0 * (stepper->cpuSeconds() - cpu) / double(stepper->frames() - frames);
+            }
         }
     }
 };
@@ -262,6 +293,7 @@ int main(int argc, char** argv) {
                             : options.mode == app::SimMode::Survival ? "_Scene2"
                                                                      : "_OnlineScene";
         app::RealTimeStepper stepper(world, def.fixedFrameTime);
+        figures.stepper = &stepper;
         bool left = false;
         if (pvp) {
             if (!options.nickname.empty()) {

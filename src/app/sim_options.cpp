@@ -10,7 +10,8 @@ std::string SimUsage() {
            "[--ad finished|skipped|failed] [--profile DIR] [--log FILE] [--quiet] [--keep-going] [--server HOST:PORT] "
            "| arena-sim --mode pvp (--quick | --create NAME | --join NAME) [--name NICK] [--server HOST:PORT] [--seed "
            "N] "
-           "[--seconds S] [--player auto|idle] [--log FILE] [--match-time S] [--leave-at S [--rejoin-after S]] "
+           "[--seconds S] [--player auto|idle] [--log FILE] [--match-time S] [--fault-drop SHARE] [--fault-delay S] "
+           "[--leave-at S [--rejoin-after S]] "
            "| "
            "arena-sim --validate-maps";
 }
@@ -67,6 +68,8 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
         cli::AddPath(app, "--join", join, "pvp: join the room NAME"),
         cli::AddPath(app, "--name", o.nickname, "pvp: the nickname to play under"),
         cli::AddNumber(app, "--leave-at", o.leaveAt, 0.0, 1e9, false, "pvp: leave the room this many seconds in"),
+        cli::AddNumber(app, "--fault-drop", o.faultDrop, 0.0, 0.9, false, "pvp: share of received datagrams lost"),
+        cli::AddNumber(app, "--fault-delay", o.faultDelay, 0.0, 2.0, false, "pvp: seconds what is received is held"),
         cli::AddWhole(app, "--match-time", matchTime, 2, 3600, "pvp: the host's match length, seconds"),
         cli::AddNumber(app, "--rejoin-after", o.rejoinAfter, 0.0, 1e9, false,
                        "pvp: seconds after leaving that Rejoin is pressed"),
@@ -95,10 +98,10 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
     const int ways =
         int(quick) + int(app.get_option("--create")->count() > 0) + int(app.get_option("--join")->count() > 0);
     if (o.mode != SimMode::Pvp && sawPvpFlag) {
-        result.error =
-            "--quick, --create, --join, --name, --match-time, --leave-at and --rejoin-after need --mode pvp; "
-            "usage: " +
-            SimUsage();
+        result.error = "--quick, --create, --join, --name, --match-time, --fault-drop, --fault-delay, --leave-at and "
+                       "--rejoin-after need --mode pvp; "
+                       "usage: " +
+                       SimUsage();
         return result;
     }
     if (o.mode == SimMode::Pvp) {

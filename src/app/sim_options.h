@@ -36,7 +36,10 @@ struct SimOptions {
     std::string nickname;         ///< --name NICK; empty: the stored nickname or the device's name
     double leaveAt = -1.0;        ///< --leave-at S: leave the room S seconds into the run (as Escape does); -1 never
     std::optional<int> matchTime; ///< --match-time S: the room host's match length; none keeps the scene's
-    double rejoinAfter = 2.0; ///< --rejoin-after S: seconds after leaving that the reconnect popup's Rejoin is pressed
+    double rejoinAfter = 2.0;
+    double faultDrop = 0.0;  ///< --fault-drop SHARE: share of received datagrams lost (the client's fault mode)
+    double faultDelay = 0.0; ///< --fault-delay S: what is received is held this long
+                             ///< --rejoin-after S: seconds after leaving that the reconnect popup's Rejoin is pressed
 };
 
 /// Outcome of parsing: the options, the help text when --help was asked for, or the one line that says

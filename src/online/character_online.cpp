@@ -202,9 +202,18 @@ void CharacterOnline::Update() {
         m_AnimatorSpeed = 0.0f;
         firstState = false;
     } else {
-        m_AnimatorSpeed = CopyWalkSpeed(m_AnimatorSpeed, std::sqrt(engine::SqrMagnitude(position - m_LastPosition)),
-                                        engine::Time::deltaTime());
+        const float dt = engine::Time::deltaTime();
+        const float distance = std::sqrt(engine::SqrMagnitude(position - m_LastPosition));
+        m_AnimatorSpeed = CopyWalkSpeed(m_AnimatorSpeed, distance, dt);
         m_LastPosition = position;
+        // A respawn's move to its new place is no jump; the stream takes it a moment to bring it.
+        m_sinceSpawn += dt;
+        if (dt > 0.0f && m_sinceSpawn > 0.5f && gameObject().activeInHierarchy()) {
+            const float speed = distance / dt;
+            copyMotion.frames += 1;
+            copyMotion.fastest = std::max(copyMotion.fastest, speed);
+            copyMotion.jumps += speed > kJumpSpeed;
+        }
     }
     if (anim) {
         anim->SetFloat("Speed", m_AnimatorSpeed);
@@ -216,6 +225,7 @@ void CharacterOnline::OnlineSpawn(Vec3 pos, Quat rot) {
         stream->TakeNextWithoutInterpolation();
     }
     firstState = true;
+    m_sinceSpawn = 0.0f;
     character->OnlineSpawn(pos, rot);
 }
 

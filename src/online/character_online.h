@@ -3,6 +3,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,14 @@ class PlayerInfo;
 
 namespace online {
 
+/// How smoothly copies moved in this process: frames shown, the fastest a copy went in one frame, and the
+/// frames in which one went faster than any fighter can run or roll (a jump), respawns left out.
+struct CopyMotion {
+    uint64_t frames = 0;
+    float fastest = 0.0f;
+    uint64_t jumps = 0;
+};
+
 /// Turns a networked "Owner_Online" or "Proxy_Online" into a working fighter on every peer: its record (a
 /// rejoining peer's old one), hero model, label and skills from the instantiation data; the owner drives it,
 /// the other peers show a copy that follows the stream and walks by its streamed speed. It binds the fighter
@@ -39,6 +48,10 @@ public:
     engine::Vec3 m_LastPosition{};
     float m_AnimatorSpeed = 0.0f;
     bool firstState = true;
+
+    static inline CopyMotion copyMotion;
+    /// Faster than a fighter's roll at the best skill: a copy going this fast in a frame jumped.
+    static constexpr float kJumpSpeed = 30.0f;
 
     /// The hero model used when the data names one that has no template.
     static constexpr const char* kFallbackModel = "Model 0";
@@ -61,6 +74,7 @@ private:
     std::shared_ptr<match::PlayerInfo> m_record; ///< shared with the roster
     bool m_owner = false;
     bool m_setUp = false;
+    float m_sinceSpawn = 0.0f;
     std::string m_model;
     int32_t m_skills[5] = {0, 0, 0, 0, 0};
 };
