@@ -62,12 +62,14 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
         lines = [l for l in f if l.strip()]
     s = json.loads(lines[-1])
     rows.append((os.path.basename(path)[:-5], s))
-print(f"{'peer':8} {'host':>5} {'in B/s':>8} {'out B/s':>8} {'join s':>7} {'ms/frame':>9} {'copy max u/s':>12} {'jumps':>6} {'match s':>8}")
+print(f"{'peer':8} {'host':>5} {'in B/s':>8} {'out B/s':>8} {'join s':>7} {'ms/frame':>9} {'copy max u/s':>12} {'jumps':>6} {'match s':>8} {'kills':>6}")
 for name, s in rows:
     print(f"{name:8} {str(s.get('host')):>5} {s.get('bytes_in_per_second', 0):8.0f} {s.get('bytes_out_per_second', 0):8.0f} "
           f"{s.get('join_seconds', 0):7.2f} {s.get('cpu_ms_per_frame', 0):9.3f} {s.get('copy_fastest', 0):12.1f} "
-          f"{s.get('copy_jumps', 0):6d} {s.get('match_seconds', 0):8.2f}")
+          f"{s.get('copy_jumps', 0):6d} {s.get('match_seconds', 0):8.2f} {s.get('kills', 0):6d}")
 ends = [s['end_service_time'] for _, s in rows if 'end_service_time' in s]
+agree = len({json.dumps(s.get('players'), sort_keys=True) for _, s in rows}) == 1
+print(f"every peer's final standings agree: {agree}")
 if ends:
     print(f"match ends spread over {max(ends) - min(ends):.3f} s of service time")
 print(f"mean in {sum(s.get('bytes_in_per_second',0) for _,s in rows)/len(rows):.0f} B/s, "
