@@ -32,6 +32,14 @@ using engine::NetMessageInfo;
 using engine::Quat;
 using engine::Vec3;
 
+float CharacterOnline::StreamDelay(float current, float oneWayDelay, float sendRate, float floor, float dt) {
+    const float target = std::clamp(oneWayDelay + 2.0f / sendRate, floor, std::max(floor, 0.4f));
+    if (target > current) {
+        return std::min(target, current + 0.2f * dt);
+    }
+    return std::max(target, current - 0.02f * dt);
+}
+
 float CharacterOnline::CopyWalkSpeed(float current, float distance, float dt) {
     if (dt <= 0.0f) {
         return current;
@@ -50,7 +58,9 @@ void CharacterOnline::Awake() {
     input = GetComponent<fighter::CharacterInput>();
     motor = GetComponent<fighter::CharacterMotor>();
     character->characterOnline = this;
-    character->transformView = GetComponent<engine::TransformView>();
+    m_stream = GetComponent<engine::TransformView>();
+    character->transformView = m_stream;
+    m_streamFloor = m_stream ? m_stream->interpolationDelay : 0.0f;
     engine::NetworkIdentity* view = GetComponent<engine::NetworkIdentity>();
     character->view = view;
     m_owner = view && view->isMine();
@@ -194,6 +204,10 @@ void CharacterOnline::SetUp() {
 void CharacterOnline::Update() {
     if (m_owner) {
         return;
+    }
+    if (m_stream) {
+        m_stream->interpolationDelay = StreamDelay(m_stream->interpolationDelay, engine::Network::oneWayDelay(),
+                                                   m_stream->sendRate, m_streamFloor, engine::Time::deltaTime());
     }
     const Vec3 position = transform().position();
     engine::Animator* anim = character->model ? character->model->animator : nullptr;

@@ -10,6 +10,7 @@
 namespace engine {
 class GameObject;
 class NetworkIdentity;
+class TransformView;
 } // namespace engine
 
 namespace fighter {
@@ -53,6 +54,11 @@ public:
     /// Faster than a fighter's roll at the best skill: a copy going this fast in a frame jumped.
     static constexpr float kJumpSpeed = 30.0f;
 
+    /// How far behind the owner a copy is shown, seconds: the one-way delay plus two samples (one may be lost), never
+    /// under `floor` nor over 0.4 s; it rises at 0.2 s and falls at 0.02 s per second of `dt`, so a copy neither runs
+    /// dry on a slow link nor lurches when the link changes.
+    static float StreamDelay(float current, float oneWayDelay, float sendRate, float floor, float dt);
+
     /// The hero model used when the data names one that has no template.
     static constexpr const char* kFallbackModel = "Model 0";
 
@@ -75,6 +81,8 @@ private:
     bool m_owner = false;
     bool m_setUp = false;
     float m_sinceSpawn = 0.0f;
+    engine::TransformView* m_stream = nullptr;
+    float m_streamFloor = 0.0f; ///< the template's delay, kept for good links
     std::string m_model;
     int32_t m_skills[5] = {0, 0, 0, 0, 0};
 };

@@ -185,4 +185,24 @@ TEST(CopyWalk, FollowsTheStreamedSpeedAndShowsNoWalkBelowAWalkingPace) {
     }
 }
 
+TEST(CopyStream, ShowsCopiesFarEnoughBehindTheLinkAndEasesTheChange) {
+    struct Case {
+        const char* what;
+        float current, oneWay, dt, expected;
+    };
+    // 20 samples a second: two of them are 0.1 s, the template's delay and the floor.
+    const Case cases[] = {
+        {"a quick link keeps the floor", 0.1f, 0.0f, 0.1f, 0.1f},
+        {"however long it stays quick", 0.1f, 0.0f, 10.0f, 0.1f},
+        {"a slow link raises it at 0.2 s a second", 0.1f, 0.1f, 0.05f, 0.11f},
+        {"up to what the link needs", 0.15f, 0.1f, 1.0f, 0.2f},
+        {"never past 0.4 s", 0.3f, 2.0f, 5.0f, 0.4f},
+        {"a link that recovers lowers it slowly", 0.3f, 0.0f, 1.0f, 0.28f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(online::CharacterOnline::StreamDelay(c.current, c.oneWay, 20.0f, 0.1f, c.dt), c.expected, 1e-5f)
+            << c.what;
+    }
+}
+
 } // namespace
