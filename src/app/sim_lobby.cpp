@@ -78,6 +78,10 @@ void RealTimeStepper::Step() {
     ++m_frames;
 }
 
+void RealTimeStepper::StepFor(double seconds) {
+    StepUntil([] { return false; }, seconds);
+}
+
 bool RealTimeStepper::StepUntil(const std::function<bool()>& done, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
@@ -93,17 +97,17 @@ bool RunSimLobby(RealTimeStepper& stepper, const SimOptions& options, const std:
     using match::ToolKit;
     ToolKit::roomName.clear();
     ToolKit::bots = 0;
+    const std::string service = options.server.empty() ? "the room service" : "the room service at " + options.server;
     const std::string version = engine::NetworkSystem::Of(engine::World::Current()).policy().gameVersion();
     if (!engine::Network::Connect(version, kRegion, nickname)) {
-        error = "cannot reach the room service";
+        error = "cannot reach " + service;
         return false;
     }
     if (options.faultDrop > 0.0 || options.faultDelay > 0.0) {
         engine::Network::SetFaultMode({options.faultDrop, options.faultDelay, options.seed});
     }
     if (!stepper.StepUntil([] { return engine::Network::insideLobby(); }, kAnswerSeconds)) {
-        error = "the room service did not let this peer into its lobby within " + std::to_string(int(kAnswerSeconds)) +
-                " s";
+        error = service + " did not let this peer into its lobby within " + std::to_string(int(kAnswerSeconds)) + " s";
         return false;
     }
     switch (options.room) {
@@ -117,7 +121,7 @@ bool RunSimLobby(RealTimeStepper& stepper, const SimOptions& options, const std:
         break;
     case SimRoom::Quick: {
         // The lobby's quick match: a short search, then a room of its own with bots when none is open.
-        stepper.StepUntil([] { return false; }, 1.5);
+        stepper.StepFor(1.5);
         const std::vector<engine::NetRoomInfo> rooms = engine::Network::GetRoomList();
         const int chosen = online::ChooseQuickMatchRoom(rooms, kDisplayMaxPlayers);
         if (chosen >= 0) {
@@ -126,9 +130,9 @@ bool RunSimLobby(RealTimeStepper& stepper, const SimOptions& options, const std:
             break;
         }
         engine::Log::Line("Quick match no room, create one");
-        stepper.StepUntil([] { return false; }, 1.0);
+        stepper.StepFor(1.0);
         ToolKit::bots = engine::Random::Range(2, 4);
-        stepper.StepUntil([] { return false; }, 1.5);
+        stepper.StepFor(1.5);
         if (!Create(stepper, "", nickname, error)) {
             return false;
         }

@@ -21,6 +21,8 @@ public:
     void Step();
     /// Steps until `done` says so or `seconds` of wall time have passed; false on the timeout.
     bool StepUntil(const std::function<bool()>& done, double seconds);
+    /// Steps for `seconds` of wall time.
+    void StepFor(double seconds);
     /// Processor time this thread spent in the world's frames, seconds, and the frames stepped.
     double cpuSeconds() const { return m_cpu; }
     uint64_t frames() const { return m_frames; }

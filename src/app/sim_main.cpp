@@ -352,7 +352,7 @@ int main(int argc, char** argv) {
         }
         if (pvp) {
             // A few more frames, so the leave and the last calls reach the service.
-            stepper.StepUntil([] { return false; }, 0.25);
+            stepper.StepFor(0.25);
             engine::Network::Disconnect();
             game::SetOnlineLeave(nullptr);
             result.online = figures.out;
