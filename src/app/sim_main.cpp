@@ -151,8 +151,12 @@ struct OnlineFigures {
         return network ? &network->session() : nullptr;
     }
 
+    std::string joinFailed; ///< why the room could not be joined, when it could not
+
     void Seen(const std::string& ev, const nlohmann::json& event) {
-        if (ev == "online_joined") {
+        if (ev == "online_join_failed") {
+            joinFailed = "could not join the room \"" + event.value("room", "") + "\": " + event.value("reason", "");
+        } else if (ev == "online_joined") {
             out["pid"] = event.value("pid", -1);
             out["room"] = event.value("room", "");
         } else if ((ev == "server_start" || ev == "online_start") && startServiceTime < 0.0) {
@@ -329,6 +333,9 @@ int main(int argc, char** argv) {
             } else {
                 stepper.Step();
                 const double t = world.time() - runStart;
+                if (!figures.joinFailed.empty() && online::OnlineGameLogic::Instance) {
+                    online::OnlineGameLogic::Instance->Click_Failed(); // as a person would, from the failure popup
+                }
                 if (options.leaveAt >= 0.0 && leftAt < 0.0 && t >= options.leaveAt && engine::Network::inRoom()) {
                     engine::Log::Line("arena-sim: leaving the room as Escape would");
                     engine::Network::LeaveRoom();
@@ -390,6 +397,10 @@ int main(int argc, char** argv) {
     }
     if (!summaryWritten) {
         std::fprintf(stderr, "arena-sim: the summary could not be written to standard output\n");
+        return 1;
+    }
+    if (!figures.joinFailed.empty()) {
+        std::fprintf(stderr, "arena-sim: %s\n", figures.joinFailed.c_str());
         return 1;
     }
     if (failedWrites > 0) {

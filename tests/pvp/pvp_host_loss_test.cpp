@@ -59,5 +59,15 @@ TEST(PvpMatch, ARejoinKeepsTheRecordAndANewHostEndsTheMatchAfterTheHostIsKilled)
     EXPECT_TRUE(rejoined);
 }
 
+TEST(PvpMatch, JoiningARoomThatIsNotThereEndsTheRunWithOneLine) {
+    Room room("missing");
+    ASSERT_GT(room.port, 0);
+    auto peer = room.Peer("Echo", {"--join", "Nowhere", "--seconds", "30"});
+    ASSERT_EQ(peer->Wait(20.0), 1) << peer->Output();
+    const std::string err = Process::ReadFile(room.Diagnostics("Echo"));
+    EXPECT_NE(err.find("arena-sim: could not join the room \"Nowhere\""), std::string::npos) << err;
+    EXPECT_FALSE(peer->Summary().value("match_ended", true));
+}
+
 } // namespace
 } // namespace pvptest
