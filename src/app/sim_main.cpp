@@ -152,9 +152,12 @@ struct OnlineFigures {
     }
 
     std::string joinFailed; ///< why the room could not be joined, when it could not
+    double lostAt = -1.0;   ///< game time the room was lost before the end; -1 while it is not
 
     void Seen(const std::string& ev, const nlohmann::json& event) {
-        if (ev == "online_join_failed") {
+        if (ev == "online_lost") {
+            lostAt = event.value("t", 0.0);
+        } else if (ev == "online_join_failed") {
             joinFailed = "could not join the room \"" + event.value("room", "") + "\": " + event.value("reason", "");
         } else if (ev == "online_joined") {
             out["pid"] = event.value("pid", -1);
@@ -326,7 +329,7 @@ int main(int argc, char** argv) {
         const double runStart = world.time();
         pvp ? stepper.Step() : world.Step();
         engine::EventLog::Emit("match_start", {{"mode", result.mode}, {"seed", options.seed}, {"roster", Roster()}});
-        double leftAt = -1.0;
+        bool leaveDone = false;
         while (world.time() < options.seconds && !result.matchEnd && !left) {
             if (!pvp) {
                 world.Step();
@@ -336,14 +339,17 @@ int main(int argc, char** argv) {
                 if (!figures.joinFailed.empty() && online::OnlineGameLogic::Instance) {
                     online::OnlineGameLogic::Instance->Click_Failed(); // as a person would, from the failure popup
                 }
-                if (options.leaveAt >= 0.0 && leftAt < 0.0 && t >= options.leaveAt && engine::Network::inRoom()) {
+                if (options.leaveAt >= 0.0 && !leaveDone && t >= options.leaveAt && engine::Network::inRoom()) {
                     engine::Log::Line("arena-sim: leaving the room as Escape would");
                     engine::Network::LeaveRoom();
-                    leftAt = t;
-                } else if (leftAt >= 0.0 && t >= leftAt + options.rejoinAfter && !engine::Network::inRoom() &&
-                           online::OnlineGameLogic::Instance) {
+                    leaveDone = true;
+                }
+                // A room lost before the end: Rejoin is pressed on the reconnect popup a moment later, which
+                // leaves the scene when there is nothing to rejoin.
+                if (figures.lostAt >= 0.0 && world.time() >= figures.lostAt + options.rejoinAfter &&
+                    !engine::Network::inRoom() && online::OnlineGameLogic::Instance) {
+                    figures.lostAt = -1.0;
                     online::OnlineGameLogic::Instance->Click_Retry();
-                    leftAt = 1e18; // once
                 }
             }
             if (progress) {
@@ -401,6 +407,11 @@ int main(int argc, char** argv) {
     }
     if (!figures.joinFailed.empty()) {
         std::fprintf(stderr, "arena-sim: %s\n", figures.joinFailed.c_str());
+        return 1;
+    }
+    if (pvp && !result.matchEnd) {
+        std::fprintf(stderr,
+                     "arena-sim: the match did not end on this peer (the room was lost or --seconds ran out)\n");
         return 1;
     }
     if (failedWrites > 0) {
