@@ -11,6 +11,7 @@
 #include "frontend/profile.h"
 #include "match/pickup_templates.h"
 #include "match/tool_kit.h"
+#include "online/online_templates.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -52,6 +53,7 @@ SetupResult RegisterGame() {
     bots::RegisterBotTemplates();
     match::RegisterPickupTemplates();
     ui::RegisterMatchScreenTemplates();
+    online::RegisterOnlineTemplates();
     game::RegisterMatchScenes();
     game::RegisterMenuScenes();
     game::RegisterLobbyScene();

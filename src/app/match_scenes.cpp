@@ -1,6 +1,7 @@
 #include "app/match_scenes.h"
 
 #include "app/match_minimap.h"
+#include "app/online_scene.h"
 #include "effects/camera_button.h"
 #include "effects/camera_effect.h"
 #include "effects/fps_display.h"
@@ -150,11 +151,11 @@ void BuildCameraSwitch(engine::World& w, GameObject& screen, engine::Camera& cam
     cameraButton.hint = &hint;
 }
 
-void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
+match::GameManager* BuildMatch(engine::World& w, const std::string& scene, ui::MatchMode mode) {
     const engine::MapLoadResult loaded = engine::LoadMapFile(engine::MapPath(scene));
     if (!loaded.ok()) {
         engine::Log::Line(loaded.error);
-        return;
+        return nullptr;
     }
     const engine::MapData& map = *loaded.map;
     if (auto* nav = w.GetSystem<engine::NavMesh>()) {
@@ -168,7 +169,7 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
     engine::Camera& camera = BuildCamera(w, map);
 
     w.CreateObject("Creator").AddComponent<engine::ObjectPool>("Creator");
-    GameObject& screen = ui::BuildMatchScreen(w, survival ? ui::MatchMode::Survival : ui::MatchMode::Arena);
+    GameObject& screen = ui::BuildMatchScreen(w, mode);
     BuildCameraSwitch(w, screen, camera);
     GameObject& miniMap = BuildMinimap(w, screen, map);
 
@@ -180,7 +181,8 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
 
     GameObject& managerObject = w.CreateObject("GameManager");
     auto& gm = managerObject.AddComponent<match::GameManager>();
-    gm.isSurvival = survival;
+    gm.isSurvival = mode == ui::MatchMode::Survival;
+    gm.online = mode == ui::MatchMode::Online;
     gm.spawnArea = &area.transform();
     gm.owner = engine::Resources::Load("Owner");
     gm.proxy = engine::Resources::Load("Proxy");
@@ -204,9 +206,14 @@ void BuildMatch(engine::World& w, const std::string& scene, bool survival) {
     gm.aiRange = map.SettingFloat("aiRange", gm.aiRange);
     gm.aiIdleRange = map.SettingFloat("aiIdleRange", gm.aiIdleRange);
     gm.fakePlayer = map.SettingInt("fakePlayer", gm.fakePlayer);
+    gm.matchTime = map.SettingInt("matchTime", gm.matchTime);
+    if (gm.online) {
+        BuildOnlineRoom(w, managerObject, screen);
+    }
     if (g_hook) {
         g_hook(gm);
     }
+    return &gm;
 }
 
 } // namespace
@@ -216,8 +223,11 @@ void SetMatchManagerHook(MatchManagerHook hook) {
 }
 
 void RegisterMatchScenes() {
-    engine::SceneManager::Register("_Scene1", [](engine::World& w) { BuildMatch(w, "_Scene1", false); });
-    engine::SceneManager::Register("_Scene2", [](engine::World& w) { BuildMatch(w, "_Scene2", true); });
+    engine::SceneManager::Register("_Scene1", [](engine::World& w) { BuildMatch(w, "_Scene1", ui::MatchMode::Arena); });
+    engine::SceneManager::Register("_Scene2",
+                                   [](engine::World& w) { BuildMatch(w, "_Scene2", ui::MatchMode::Survival); });
+    engine::SceneManager::Register("_OnlineScene",
+                                   [](engine::World& w) { BuildMatch(w, "_OnlineScene", ui::MatchMode::Online); });
 }
 
 } // namespace game

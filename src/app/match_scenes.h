@@ -6,7 +6,8 @@ class GameManager;
 
 namespace game {
 
-/// Registers the match scenes "_Scene1" (Arena) and "_Scene2" (Survival), built from their maps.
+/// Registers the match scenes "_Scene1" (Arena), "_Scene2" (Survival) and "_OnlineScene" (PvP), built from their
+/// maps.
 void RegisterMatchScenes();
 
 /// The scene's map settings are applied to the match manager, then this hook runs before its first frame;

@@ -2,7 +2,9 @@
 #include "app/game_data.h"
 #include "app/game_setup.h"
 #include "app/match_scenes.h"
+#include "app/online_scene.h"
 #include "app/online_setup.h"
+#include "app/sim_lobby.h"
 #include "app/sim_options.h"
 #include "app/sim_summary.h"
 #include "bots/autopilot.h"
@@ -12,6 +14,8 @@
 #include "fighter/player_model.h"
 #include "match/game_manager.h"
 #include "match/player_info.h"
+#include "online/character_online.h"
+#include "online/online_game_logic.h"
 #include "platform/core/event_log.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -19,11 +23,15 @@
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
+#include "platform/net/network.h"
+#include "platform/net/network_system.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/advertising.h"
 #include "platform/store/profile.h"
+#include "platform/store/secure_store.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,11 +42,17 @@
 
 namespace {
 
-// The hook is a plain function, so the roster size it applies lives here for the run.
-int g_rosterBots = 0;
+// The hook is a plain function, so the settings it applies live here for the run.
+std::optional<int> g_rosterBots;
+std::optional<int> g_matchTime;
 
-void ApplyRosterSize(match::GameManager& gm) {
-    gm.maxPlayer = g_rosterBots + 1;
+void ApplyRunSettings(match::GameManager& gm) {
+    if (g_rosterBots) {
+        gm.maxPlayer = *g_rosterBots + 1;
+    }
+    if (g_matchTime) {
+        gm.matchTime = *g_matchTime;
+    }
 }
 
 // Every file play needs, checked by the loaders play uses.
@@ -108,6 +122,82 @@ bool CanWriteDirectory(const std::string& dir) {
     return true;
 }
 
+// The final standing of every record, as this peer sees it.
+nlohmann::json Standings() {
+    nlohmann::json players = nlohmann::json::array();
+    if (const match::GameManager* gm = match::GameManager::Instance) {
+        for (const auto& record : gm->playerList) {
+            players.push_back({{"name", record->name},
+                               {"pid", record->pid},
+                               {"score", record->score},
+                               {"kills", record->kills},
+                               {"rank", record->rank},
+                               {"bot", record->isBot}});
+        }
+    }
+    return players;
+}
+
+// What a PvP peer adds to its summary, gathered from the online events as they come.
+struct OnlineFigures {
+    nlohmann::json out = nlohmann::json::object();
+    double startServiceTime = -1.0;
+    const app::RealTimeStepper* stepper = nullptr;
+    uint64_t bytesIn = 0, bytesOut = 0, frames = 0;
+    double cpu = 0.0;
+
+    static const net::ClientSession* Session() {
+        const auto* network = engine::World::Current().GetSystem<engine::NetworkSystem>();
+        return network ? &network->session() : nullptr;
+    }
+
+    std::string joinFailed; ///< why the room could not be joined, when it could not
+    double lostAt = -1.0;   ///< game time the room was lost before the end; -1 while it is not
+
+    void Seen(const std::string& ev, const nlohmann::json& event) {
+        if (ev == "online_lost") {
+            lostAt = event.value("t", 0.0);
+        } else if (ev == "online_join_failed") {
+            joinFailed = "could not join the room \"" + event.value("room", "") + "\": " + event.value("reason", "");
+        } else if (ev == "online_joined") {
+            out["pid"] = event.value("pid", -1);
+            out["room"] = event.value("room", "");
+        } else if ((ev == "server_start" || ev == "online_start") && startServiceTime < 0.0) {
+            startServiceTime = engine::Network::time();
+            out["start_timer"] = event.value("timer", 0);
+            out["start_service_time"] = startServiceTime;
+            // The first frame of the match: how long it took from the start of the run.
+            out["join_seconds"] = stepper->sinceStart();
+            if (const net::ClientSession* s = Session()) {
+                bytesIn = s->bytesReceived();
+                bytesOut = s->bytesSent();
+            }
+            frames = stepper->frames();
+            cpu = stepper->cpuSeconds();
+        } else if (ev == "host_change") {
+            out["host_changes"] = out.value("host_changes", 0) + 1;
+        } else if (ev == "match_end") {
+            const double now = engine::Network::time();
+            out["host"] = engine::Network::isMasterClient();
+            out["end_service_time"] = now;
+            const double seconds = startServiceTime < 0.0 ? 0.0 : now - startServiceTime;
+            out["match_seconds"] = seconds;
+            out["players"] = Standings();
+            const online::CopyMotion& motion = online::CharacterOnline::copyMotion;
+            out["copy_frames"] = motion.frames;
+            out["copy_fastest"] = std::round(motion.fastest * 10.0f) / 10.0f;
+            out["copy_jumps"] = motion.jumps;
+            if (const net::ClientSession* s = Session(); s && seconds > 0.0) {
+                out["bytes_in_per_second"] = std::round(double(s->bytesReceived() - bytesIn) / seconds);
+                out["bytes_out_per_second"] = std::round(double(s->bytesSent() - bytesOut) / seconds);
+            }
+            if (stepper->frames() > frames) {
+                out["cpu_ms_per_frame"] = 1000.0 * (stepper->cpuSeconds() - cpu) / double(stepper->frames() - frames);
+            }
+        }
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -172,8 +262,13 @@ int main(int argc, char** argv) {
     app::SimResult result;
     result.mode = app::ToString(options.mode);
     result.seed = options.seed;
-    engine::EventLog::SetObserver([&result](const nlohmann::json& event) {
+    const bool pvp = options.mode == app::SimMode::Pvp;
+    OnlineFigures figures;
+    engine::EventLog::SetObserver([&result, &figures, pvp](const nlohmann::json& event) {
         const std::string ev = event.value("ev", "");
+        if (pvp) {
+            figures.Seen(ev, event);
+        }
         if (ev == "kill") {
             ++result.kills;
         } else if (ev == "respawn") {
@@ -189,9 +284,10 @@ int main(int argc, char** argv) {
         engine::World world(def);
         world.EnsureSystem<engine::RandomGenerator>().Seed(options.seed);
         game::InstallSystems(world);
-        if (options.bots) {
-            g_rosterBots = *options.bots;
-            game::SetMatchManagerHook(&ApplyRosterSize);
+        g_rosterBots = options.bots;
+        g_matchTime = options.matchTime;
+        if (g_rosterBots || g_matchTime) {
+            game::SetMatchManagerHook(&ApplyRunSettings);
         }
         if (options.player == app::SimPlayer::Auto) {
             world.AddSystem<bots::AutopilotDriver>(engine::InputSystem::Of(world).AddDevice<engine::ScriptedInput>());
@@ -200,7 +296,24 @@ int main(int argc, char** argv) {
         engine::Advertising::SetResult(options.ad == app::SimAd::Finished  ? engine::AdResult::Finished
                                        : options.ad == app::SimAd::Skipped ? engine::AdResult::Skipped
                                                                            : engine::AdResult::Failed);
-        const char* scene = options.mode == app::SimMode::Arena ? "_Scene1" : "_Scene2";
+        const char* scene = options.mode == app::SimMode::Arena      ? "_Scene1"
+                            : options.mode == app::SimMode::Survival ? "_Scene2"
+                                                                     : "_OnlineScene";
+        app::RealTimeStepper stepper(world, def.fixedFrameTime);
+        figures.stepper = &stepper;
+        bool left = false;
+        if (pvp) {
+            if (!options.nickname.empty()) {
+                engine::SecureStore::SetString("nickname", options.nickname);
+            }
+            const std::string nickname = online::OnlineGameLogic::GetNickname();
+            game::SetOnlineLeave([&left] { left = true; });
+            if (std::string error; !app::RunSimLobby(stepper, options, nickname, error)) {
+                std::fprintf(stderr, "arena-sim: %s\n", error.c_str());
+                engine::Network::Disconnect();
+                return 1;
+            }
+        }
         if (!engine::SceneManager::LoadScene(scene)) {
             std::fprintf(stderr, "arena-sim: the scene %s is not registered\n", scene);
             return 1;
@@ -213,10 +326,32 @@ int main(int argc, char** argv) {
             return std::chrono::duration<double>(now - wallStart).count();
         };
 
-        world.Step();
+        const double runStart = world.time();
+        pvp ? stepper.Step() : world.Step();
         engine::EventLog::Emit("match_start", {{"mode", result.mode}, {"seed", options.seed}, {"roster", Roster()}});
-        while (world.time() < options.seconds && !result.matchEnd) {
-            world.Step();
+        bool leaveDone = false;
+        while (world.time() < options.seconds && !result.matchEnd && !left) {
+            if (!pvp) {
+                world.Step();
+            } else {
+                stepper.Step();
+                const double t = world.time() - runStart;
+                if (!figures.joinFailed.empty() && online::OnlineGameLogic::Instance) {
+                    online::OnlineGameLogic::Instance->Click_Failed(); // as a person would, from the failure popup
+                }
+                if (options.leaveAt >= 0.0 && !leaveDone && t >= options.leaveAt && engine::Network::inRoom()) {
+                    engine::Log::Line("arena-sim: leaving the room as Escape would");
+                    engine::Network::LeaveRoom();
+                    leaveDone = true;
+                }
+                // A room lost before the end: Rejoin is pressed on the reconnect popup a moment later, which
+                // leaves the scene when there is nothing to rejoin.
+                if (figures.lostAt >= 0.0 && world.time() >= figures.lostAt + options.rejoinAfter &&
+                    !engine::Network::inRoom() && online::OnlineGameLogic::Instance) {
+                    figures.lostAt = -1.0;
+                    online::OnlineGameLogic::Instance->Click_Retry();
+                }
+            }
             if (progress) {
                 const auto now = std::chrono::steady_clock::now();
                 if (now - lastBar > std::chrono::milliseconds(250)) {
@@ -228,6 +363,13 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        if (pvp) {
+            // A few more frames, so the leave and the last calls reach the service.
+            stepper.StepFor(0.25);
+            engine::Network::Disconnect();
+            game::SetOnlineLeave(nullptr);
+            result.online = figures.out;
+        }
         result.wallSeconds = wallSince(std::chrono::steady_clock::now());
         result.simSeconds = world.time();
         result.frames = world.frameCount();
@@ -236,6 +378,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::EventLog::SetObserver(nullptr);
+    app::StopEmbeddedService();
     std::string logError;
     const bool logWritten = engine::EventLog::Close(&logError);
     result.peakRssMb = app::PeakRssMb().value_or(-1.0);
@@ -260,6 +403,15 @@ int main(int argc, char** argv) {
     }
     if (!summaryWritten) {
         std::fprintf(stderr, "arena-sim: the summary could not be written to standard output\n");
+        return 1;
+    }
+    if (!figures.joinFailed.empty()) {
+        std::fprintf(stderr, "arena-sim: %s\n", figures.joinFailed.c_str());
+        return 1;
+    }
+    if (pvp && !result.matchEnd) {
+        std::fprintf(stderr,
+                     "arena-sim: the match did not end on this peer (the room was lost or --seconds ran out)\n");
         return 1;
     }
     if (failedWrites > 0) {

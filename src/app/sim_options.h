@@ -8,7 +8,9 @@
 namespace app {
 
 /// Which match scene a headless run plays.
-enum class SimMode { Arena, Survival };
+enum class SimMode { Arena, Survival, Pvp };
+/// How a PvP run finds its room.
+enum class SimRoom { Quick, Create, Join };
 /// Who drives the local player's fighter: nobody, or the autopilot through the touch controls.
 enum class SimPlayer { Idle, Auto };
 /// How every rewarded or interstitial advert of the run ends.
@@ -28,6 +30,16 @@ struct SimOptions {
     bool quiet = false;     ///< only the summary's JSON line, no progress bar, no diagnostics
     std::string server;     ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
     bool keepGoing = false; ///< --keep-going: play on a profile in memory when the store key is at fault
+    // PvP only.
+    SimRoom room = SimRoom::Quick;
+    std::string roomName;         ///< --create NAME or --join NAME
+    std::string nickname;         ///< --name NICK; empty: the stored nickname or the device's name
+    double leaveAt = -1.0;        ///< --leave-at S: leave the room S seconds into the run (as Escape does); -1 never
+    std::optional<int> matchTime; ///< --match-time S: the room host's match length; none keeps the scene's
+    double rejoinAfter = 2.0;
+    double faultDrop = 0.0;  ///< --fault-drop SHARE: share of received datagrams lost (the client's fault mode)
+    double faultDelay = 0.0; ///< --fault-delay S: what is received is held this long
+                             ///< --rejoin-after S: seconds after leaving that the reconnect popup's Rejoin is pressed
 };
 
 /// Outcome of parsing: the options, the help text when --help was asked for, or the one line that says
@@ -38,6 +50,9 @@ struct SimParse {
     std::string help;
     std::string error;
 };
+
+/// How long a PvP run waits at most when --seconds is not given: a whole match and time to find the room.
+inline constexpr double kPvpSeconds = 240.0;
 
 /// Exit code of a refused command line.
 inline constexpr int kUsageExitCode = 2;

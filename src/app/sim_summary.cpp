@@ -30,6 +30,11 @@ nlohmann::json SummaryJson(const SimResult& result) {
             }
         }
     }
+    if (result.online.is_object()) {
+        for (const auto& [key, value] : result.online.items()) {
+            out[key] = value;
+        }
+    }
     out["mode"] = result.mode;
     out["seed"] = result.seed;
     out["sim_seconds"] = Round(result.simSeconds, 0.001);

@@ -20,6 +20,7 @@ struct SimResult {
     int kills = 0;          ///< kill events seen, by anyone
     int respawns = 0;
     std::optional<nlohmann::json> matchEnd; ///< the `match_end` event when the match ended
+    nlohmann::json online;                  ///< pvp: the peer's figures (pid, room, host, ...); null offline
 };
 
 /// Simulated seconds per wall-clock second; 0 when no wall time was measured.

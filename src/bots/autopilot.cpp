@@ -235,7 +235,9 @@ bool Autopilot::See(AutopilotSeen& seen) {
     for (size_t i = 0; i < gm->playerList.size(); ++i) {
         const auto& record = gm->playerList[i];
         fighter::CharacterAnimator* other = record ? record->character.Get() : nullptr;
-        if (!other || other == me || !other->enabled() || record->isDead) {
+        // A copy of another peer's fighter is driven by its stream, so its component stays off while it plays.
+        const bool playing = other && (other->enabled() || (other->online && other->gameObject().activeInHierarchy()));
+        if (!playing || other == me || record->isDead) {
             m_lastSeenAt[i] = Vec3(std::numeric_limits<float>::quiet_NaN());
             continue;
         }

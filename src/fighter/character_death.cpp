@@ -111,6 +111,7 @@ void CharacterAnimator::ApplyDamage(CharacterAnimator& attacker, float dir, floa
 void CharacterAnimator::DamageOnline(int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt) {
     FighterMatch* match = MatchOf(*this);
     info->Reset(true);
+    info->isDead = true;
     info->score = score;
     info->kills = kills;
     if (match) {

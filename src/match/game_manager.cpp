@@ -6,6 +6,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/net/network.h"
 #include "platform/scene/object_pool.h"
 #include "platform/services/analytics.h"
 
@@ -48,6 +49,7 @@ void GameManager::Start() {
         return;
     }
     if (online) {
+        roomView = GetComponent<engine::NetworkIdentity>();
         engine::Analytics::LevelStart("PvP");
         return;
     }

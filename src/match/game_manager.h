@@ -4,6 +4,7 @@
 #include "fighter/fighter_match.h"
 #include "match/bot_setup.h"
 #include "match/match_rules.h"
+#include "match/online_match.h"
 #include "match/pickup_spawner.h"
 #include "match/player_info.h"
 #include "match/roster.h"
@@ -18,6 +19,7 @@
 
 namespace engine {
 struct AudioClip;
+class NetworkIdentity;
 class ObjectPool;
 struct Template;
 class Transform;
@@ -82,6 +84,7 @@ public:
     int32_t startTime = 0;   ///< Survival: whole seconds since the match started
     int32_t playerCount = 0; ///< Survival: roster fighters still in the match
     bool matchEnd = false;
+    engine::NetworkIdentity* roomView = nullptr; ///< online: the room object's identity, through which room calls go
 
     /// Survivors shown in Survival: roster fighters left plus simulated opponents.
     int32_t surviverCount() const { return playerCount + fakePlayer; }
@@ -134,6 +137,21 @@ public:
     void Revive() { m_rules.Revive(); }
     void NoRevive() { m_rules.NoRevive(); }
 
+    // ---- Online match ----
+    void ServerStart() { m_online.ServerStart(); }
+    void ServerStop() { m_online.ServerStop(); }
+    void ClientStart(int32_t actor) { m_online.ClientStart(actor); }
+    void OnlineStart(const std::vector<int32_t>& ids, const std::vector<int32_t>& scores,
+                     const std::vector<int32_t>& kills, const std::vector<int32_t>& levels, int32_t timer) {
+        m_online.OnlineStart(ids, scores, kills, levels, timer);
+    }
+    void CountDown() { m_online.CountDown(); }
+    void ShowScoreTable() { m_online.ShowScoreTable(); }
+    void EndOnline() { m_online.EndOnline(); }
+    engine::Routine OnlineSpawnRoutine(fighter::CharacterAnimator* player) {
+        return m_online.OnlineSpawnRoutine(player);
+    }
+
     /// The match interface of this world, or nullptr.
     MatchInterface* Screen() const;
 
@@ -157,6 +175,7 @@ private:
     PickupSpawner m_spawner{*this};
     MatchRules m_rules{*this};
     BotSetup m_bots{*this};
+    OnlineMatch m_online{*this};
 };
 
 } // namespace match

@@ -74,7 +74,7 @@ void ItemController::Pickup(engine::Collider& other) {
         FlyTo(fighter->model->attackPoint->transform());
     } else if (engine::Network::isMasterClient()) {
         Count() -= 1;
-        gameObject().world().Destroy(gameObject()); // becomes a networked destroy with online play
+        engine::Network::Destroy(gameObject()); // gone on every peer
     }
 }
 
@@ -91,7 +91,7 @@ void EnergyController::OnTriggerEnter(engine::Collider& other) {
         FlyTo(other.transform());
     } else if (engine::Network::isMasterClient()) {
         Count() -= 1;
-        gameObject().world().Destroy(gameObject());
+        engine::Network::Destroy(gameObject());
     }
 }
 

@@ -40,6 +40,8 @@ public:
     virtual void CloseEnd() = 0;
     virtual void EndMatch(int score, int time, int kills, int level) = 0;
     virtual void EndMatchSurvival(int surviver, int score, int time, int kills, int level) = 0;
+    /// PvP: `rank` is the local player's, 0 when none was assigned.
+    virtual void EndMatchOnline(int rank, int score, int kills, int level) = 0;
 };
 
 } // namespace match

@@ -132,7 +132,8 @@ bool MatchRules::SimulatedOpponentFalls(int32_t second, const std::function<floa
 
 void MatchRules::SpawnPlayer(fighter::CharacterAnimator& player) {
     if (gm.online) {
-        return; // online respawns run through the room's spawn routine
+        gm.StartRoutine("OnlineSpawnRoutine", gm.OnlineSpawnRoutine(&player));
+        return;
     }
     if (gm.isSurvival) {
         if (player.isPlayer) {

@@ -38,11 +38,12 @@ void ProjectileController::OnSpawned() {
 }
 
 void ProjectileController::OnTriggerEnter(engine::Collider& other) {
-    if (!character) {
-        return; // hidden, or not thrown yet
+    fighter::CharacterAnimator* thrower = character.Get();
+    if (!thrower) {
+        return; // hidden, not thrown yet, or its thrower has left the room
     }
     engine::Transform* parent = other.transform().parent();
-    if (parent == character->xform) {
+    if (parent == thrower->xform) {
         return; // a fighter's throw never hits its own hit zones
     }
     if (!isHost) {
@@ -54,7 +55,7 @@ void ProjectileController::OnTriggerEnter(engine::Collider& other) {
         if (victim) {
             const float dir = glm::dot(xform->forward(), parent->forward());
             const float height = xform->position().y - other.transform().position().y;
-            victim->ApplyDamage(*character, dir, height, xform->forward());
+            victim->ApplyDamage(*thrower, dir, height, xform->forward());
         }
         Hide();
         return;
@@ -69,7 +70,7 @@ void ProjectileController::OnTriggerEnter(engine::Collider& other) {
 }
 
 void ProjectileController::Hide() {
-    character = nullptr;
+    character = {};
     effects::Feedback::Stop(world(), trail);
     if (head) {
         head->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include "fighter/fighter_match.h"
 #include "platform/core/component.h"
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/graphics/particle_system.h"
 
@@ -23,9 +24,10 @@ class ProjectileController : public engine::Component, public fighter::ThrownWea
 public:
     bool isHost = false;
     engine::Transform* xform = nullptr;
-    fighter::CharacterAnimator* character = nullptr; ///< the thrower; none once hidden
-    bool isRage = false;                             ///< a rage throw drops no weapon
-    engine::GameObject* head = nullptr;              ///< optional part shown while flying
+    /// The thrower; none once hidden, and none once the thrower is gone (online a peer's fighter goes with it).
+    engine::Ref<fighter::CharacterAnimator> character;
+    bool isRage = false;                ///< a rage throw drops no weapon
+    engine::GameObject* head = nullptr; ///< optional part shown while flying
     engine::Rigidbody* rb = nullptr;
     engine::AudioSource* audioSource = nullptr;
     const engine::AudioClip* impactClip = nullptr;

@@ -152,7 +152,9 @@ public:
     void EndMatchSurvival(int surviver, int score, int time, int kills, int level) override {
         m_end.EndMatchSurvival(surviver, score, time, kills, level);
     }
-    void EndMatchOnline(int rank, int score, int kills, int level) { m_end.EndMatchOnline(rank, score, kills, level); }
+    void EndMatchOnline(int rank, int score, int kills, int level) override {
+        m_end.EndMatchOnline(rank, score, kills, level);
+    }
     void ShowInterstitial() { m_adverts.ShowInterstitial(); }
     void ShowRewardedVideo1() { m_adverts.ShowRewardedVideo1(); }
     void ShowRewardedVideo2() { m_adverts.ShowRewardedVideo2(); }

@@ -48,6 +48,23 @@ TEST(SimOptionsTest, EveryFlagIsRead) {
     EXPECT_EQ(skipped.options.ad, SimAd::Skipped);
     EXPECT_EQ(*skipped.options.bots, 100);
 
+    const SimParse pvp = ParseSimOptions({"--mode", "pvp", "--join", "Arena", "--name", "Bravo", "--match-time", "45",
+                                          "--fault-drop", "0.05", "--fault-delay", "0.1", "--leave-at", "8"});
+    ASSERT_TRUE(pvp.ok) << pvp.error;
+    EXPECT_EQ(pvp.options.mode, SimMode::Pvp);
+    EXPECT_EQ(pvp.options.room, SimRoom::Join);
+    EXPECT_EQ(pvp.options.roomName, "Arena");
+    EXPECT_EQ(pvp.options.nickname, "Bravo");
+    EXPECT_EQ(pvp.options.matchTime, 45);
+    EXPECT_DOUBLE_EQ(pvp.options.faultDrop, 0.05);
+    EXPECT_DOUBLE_EQ(pvp.options.faultDelay, 0.1);
+    EXPECT_DOUBLE_EQ(pvp.options.leaveAt, 8.0);
+    EXPECT_DOUBLE_EQ(pvp.options.seconds, kPvpSeconds) << "a pvp run waits for a whole match by default";
+    const SimParse quick = ParseSimOptions({"--mode", "pvp", "--quick"});
+    ASSERT_TRUE(quick.ok) << quick.error;
+    EXPECT_EQ(quick.options.room, SimRoom::Quick);
+    EXPECT_TRUE(quick.options.roomName.empty());
+
     const SimParse maps = ParseSimOptions({"--validate-maps"});
     ASSERT_TRUE(maps.ok) << maps.error;
     EXPECT_TRUE(maps.options.validateMaps);
@@ -59,7 +76,14 @@ TEST(SimOptionsTest, BadLinesAreRefusedWithWhatIsAccepted) {
         const char* says; ///< part of the refusal that names the fault and what would be accepted
     };
     const Case cases[] = {
-        {{"--mode", "pvp"}, "--mode 'pvp' is not one of arena, survival"},
+        {{"--mode", "duel"}, "--mode 'duel' is not one of arena, survival, pvp"},
+        {{"--mode", "pvp"}, "--mode pvp takes exactly one of --quick, --create NAME and --join NAME"},
+        {{"--mode", "pvp", "--quick", "--join", "R"}, "takes exactly one of"},
+        {{"--quick"}, "need --mode pvp"},
+        {{"--mode", "survival", "--join", "R"}, "need --mode pvp"},
+        {{"--mode", "pvp", "--quick", "--bots", "2"}, "--bots is for arena and survival"},
+        {{"--mode", "pvp", "--quick", "--match-time", "1"}, "--match-time '1'"},
+        {{"--mode", "pvp", "--quick", "--fault-drop", "1"}, "--fault-drop '1'"},
         {{"--mode"}, "--mode needs a value"},
         {{"--speed", "3"}, "unknown argument '--speed'"},
         {{"arena"}, "unknown argument 'arena'"},

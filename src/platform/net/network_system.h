@@ -43,6 +43,7 @@ public:
     double time();
     float oneWayDelay() const { return m_oneWayDelay; }
     int32_t ping() const { return int32_t(m_session.roundTrip() / 1000); }
+    const net::ClientSession& session() const { return m_session; }
     void SetFaultMode(const NetFaultMode& mode);
 
     int AddListener(std::function<void(const NetEventInfo&)> listener);

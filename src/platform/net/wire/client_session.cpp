@@ -349,4 +349,12 @@ int ClientSession::socketHandle() const {
     return m_host ? int(m_host->socket) : -1;
 }
 
+uint64_t ClientSession::bytesSent() const {
+    return m_host ? m_host->totalSentData : 0;
+}
+
+uint64_t ClientSession::bytesReceived() const {
+    return m_host ? m_host->totalReceivedData : 0;
+}
+
 } // namespace net

@@ -56,6 +56,9 @@ public:
     uint64_t serviceTime();
     /// Round-trip time of the last clock ping, microseconds.
     uint64_t roundTrip() const { return m_rtt; }
+    /// UDP payload bytes this client has sent and received since it connected (ENet's own counts).
+    uint64_t bytesSent() const;
+    uint64_t bytesReceived() const;
     /// The local end's UDP port, for tests.
     uint16_t localPort() const;
     /// The UDP socket, for a caller that waits on many sessions at once; -1 when not connecting or connected.
