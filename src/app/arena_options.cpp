@@ -8,7 +8,8 @@ namespace app {
 std::string ArenaUsage() {
     return "arena [--mode arena|survival] [--exit-after SECONDS] [--screenshot FILE.png] [--quality 0-4] "
            "[--headless] [--verbose] [--profile DIR] [--size WxH] [--fullscreen] [--pass-times] [--script FILE] "
-           "[--server HOST:PORT]";
+           "[--server HOST:PORT] "
+           "[--hero-sheet]";
 }
 
 ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
@@ -42,6 +43,7 @@ ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
     app.add_flag("--pass-times", o.passTimes, "with --exit-after: print what each render pass costs");
     cli::AddPath(app, "--script", o.script, "play this UI script (one step a line), in the window or headless");
     cli::AddPath(app, "--server", o.server, "room service HOST:PORT (default: ARENA_SERVER, else one in this process)");
+    app.add_flag("--hero-sheet", o.heroSheet, "show every hero side by side at the match camera's distance");
 
     const cli::Parsed parsed = cli::Parse(app, args, ArenaUsage());
     result.help = parsed.help;

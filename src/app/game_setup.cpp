@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "app/game_data.h"
+#include "app/hero_sheet.h"
 #include "app/match_scenes.h"
 #include "app/menu_scene.h"
 #include "bots/bot_templates.h"
@@ -53,6 +54,7 @@ SetupResult RegisterGame() {
     ui::RegisterMatchScreenTemplates();
     game::RegisterMatchScenes();
     game::RegisterMenuScenes();
+    game::RegisterHeroSheet();
     engine::LeaderboardService::SetSource(&frontend::Profile::LocalRecords);
     return {};
 }

@@ -205,6 +205,7 @@ TEST_F(SceneLookTest, LeavingOutWhatAPlaneHidesChangesNoPixel) {
         {"high, the meadow fills the view", {0, 14, -4}, {0, 0, 0}, true, 1},
         {"close over the floor, which fills the view", {0, 6, -2}, {0, 0, 1}, true, 2},
     };
+    queue.coarseRadius = 0.0f; // only what is left out may differ, not how finely the rest is cut
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         camera->transform().SetPositionAndRotation(c.eye, LookRotation(glm::normalize(c.target - c.eye)));

@@ -27,6 +27,7 @@ void RenderSystem::Draw() {
         m_queue.Build(world(), SceneRenderer::ViewProjection(*camera), camera->transform().position(), time);
         const ScreenEffects effects = ReadScreenEffects(*camera);
         m_scene.grade = effects.grade();
+        m_scene.time = time;
         m_passes.Begin(effects, width, height);
         m_scene.vignette = m_passes.sceneVignette();
         m_scene.Render(*camera, m_queue, width, height);
