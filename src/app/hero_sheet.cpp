@@ -2,6 +2,7 @@
 
 #include "fighter/hero_models.h"
 #include "fighter/player_model.h"
+#include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/image_enhancement.h"
 #include "platform/camera/top_down_camera.h"
@@ -35,13 +36,13 @@ constexpr float kCameraHeight = 16.0f;
 constexpr float kCameraPitch = 72.0f;
 constexpr float kCameraFov = 50.0f;
 
-/// Pins each hero's title under its feet once the camera knows the screen.
+/// Keeps each hero's title under its feet, after the camera has taken its pose.
 class SheetLabels : public engine::Component {
 public:
     std::vector<std::pair<engine::Transform*, engine::RectTransform*>> labels;
 
 protected:
-    void Start() override {
+    void LateUpdate() override {
         const engine::Camera* camera = engine::Camera::main(world());
         if (!camera) {
             return;
@@ -97,6 +98,12 @@ void BuildHeroSheet(engine::World& w) {
         }
         // Turned a little toward the camera's right, so the weapon and the headgear's shape both show.
         GameObject& hero = engine::Instantiate(w, *model, at, engine::Yaw(160.0f), &heroes.transform());
+        // Standing armed, as every fighter starts a match.
+        if (auto* animator = hero.GetComponent<engine::Animator>()) {
+            animator->SetLayerWeight(1, 1.0f);
+            animator->SetBool("Armed", true);
+            animator->Play("Armed", 0, 0.0f);
+        }
         GameObject& label =
             ui::build::TextNode(w, canvas.transform(), "Title", {.pivot = {0.5f, 1.0f}, .size = {260.0f, 40.0f}},
                                 std::to_string(i) + " " + fighter::LookOf(i).title, 26)

@@ -63,7 +63,7 @@ protected:
 /// Drawn with the blob shadows, in the same batch.
 class ContactShadow : public Component {
 public:
-    float spread = 0.7f;  ///< how far from the box's foot the darkening reaches, world units
+    float spread = 0.55f; ///< how far from the box's foot the darkening reaches, world units
     float opacity = 0.5f; ///< darkness against the foot, 0 to 1
 
     /// Every contact shadow of the world that has awoken and not been destroyed, as above.

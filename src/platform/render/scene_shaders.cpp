@@ -142,7 +142,7 @@ void main() {
 )";
 
 // Flagstones and bricks: lit per vertex like the faceted program, with the pattern's coordinates passed on so
-// the pixels only add a few multiplies. Tiles lie in the world's xz plane; bricks run along each side of a
+// the pixels only add a few operations. Tiles lie in the world's xz plane; bricks run along each side of a
 // box in courses half as high as a brick is long, with flagstones on top, and darken toward the box's foot
 // where the sky's light does not reach.
 const char* kPatternedVs = R"(flat out vec4 vColor;
@@ -169,27 +169,24 @@ void main() {
 }
 )";
 
+// Software rendering pays for every operation on every pixel, so the pattern is a handful: grout lines as a
+// step, a light and a dark stone in turn (a checker), and a linear darkening toward a box's foot.
 const char* kPatternedFs = R"(flat in vec4 vColor;
 in vec3 vPattern;
 flat in float vBricks;
 out vec4 fragColor;
-// A cheap hash of a cell, 0 to 1, with no trigonometry.
-float Hash(vec2 c) {
-    vec3 p = fract(vec3(c.xyx) * 0.1031);
-    p += dot(p, p.yzx + 33.33);
-    return fract((p.x + p.y) * p.z);
-}
 void main() {
     vec2 p = vPattern.xy;
-    p.x += vBricks * 0.5 * mod(floor(p.y), 2.0); // every other course shifted by half a brick
+    float row = floor(p.y);
+    p.x += vBricks * 0.5 * mod(row, 2.0); // every other course shifted by half a brick
+    vec2 cell = vec2(floor(p.x), row);
     vec2 f = abs(fract(p) - 0.5);
-    // Grout about 4 cm wide whatever the stone's size: a brick course is half as high, so its line is twice.
-    vec2 edge = vBricks > 0.5 ? vec2(0.46, 0.42) : vec2(0.47, 0.47);
-    vec2 g = smoothstep(edge, edge + 0.025, f);
-    float grout = max(g.x, g.y);
-    float tone = 0.9 + 0.1 * Hash(floor(p));
-    float foot = mix(0.62, 1.0, smoothstep(0.0, 0.9, vPattern.z));
-    fragColor = vec4(Vignette(vColor.rgb * (tone * foot * (1.0 - 0.24 * grout))), vColor.a);
+    // Grout about 5 cm wide at the game's sizes: a brick course is half as high, so its line is twice.
+    vec2 edge = vBricks > 0.5 ? vec2(0.46, 0.42) : vec2(0.475);
+    vec2 g = step(edge, f);
+    float tone = 1.0 - 0.06 * mod(cell.x + cell.y, 2.0);
+    float foot = min(0.62 + 0.42 * vPattern.z, 1.0);
+    fragColor = vec4(Vignette(vColor.rgb * (tone * foot * (1.0 - 0.24 * max(g.x, g.y)))), vColor.a);
 }
 )";
 
