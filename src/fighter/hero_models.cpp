@@ -186,7 +186,7 @@ constexpr HeroLook kLooks[kHeroCount] = {
      {0.90f, 0.66f, 0.50f},
      1.30f,
      1.10f,
-     kHorns,
+     kNone,
      kAxe,
      false,
      kPads},
