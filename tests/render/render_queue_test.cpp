@@ -229,13 +229,13 @@ TEST_F(RenderQueueTest, PatternedSurfacesBatchApartAndCarryTheirPattern) {
     RenderQueue q;
     q.Build(world, {0, 0, 0}, 0.0f);
     ASSERT_EQ(q.batches().size(), 3u);
-    EXPECT_FALSE(q.batches()[0].pattern);
+    EXPECT_EQ(q.batches()[0].pattern, SurfacePattern::None);
     EXPECT_EQ(q.batches()[0].count, 2u);
-    EXPECT_TRUE(q.batches()[1].pattern);
+    EXPECT_EQ(q.batches()[1].pattern, SurfacePattern::Bricks);
     const DrawInstance& brick = q.instances()[q.batches()[1].first];
     EXPECT_EQ(brick.params.z, float(SurfacePattern::Bricks));
     EXPECT_FLOAT_EQ(brick.params.w, 0.9f);
-    EXPECT_FALSE(q.batches()[2].pattern) << "the sea's waves are lit per vertex";
+    EXPECT_EQ(q.batches()[2].pattern, SurfacePattern::None) << "the sea's waves are lit per vertex";
 }
 
 // The darkening round a wall's foot lies at the foot of its box, turned and sized with it.

@@ -86,8 +86,9 @@ void RenderQueue::Gather(World& world, const Mat4* viewProj, Vec3 cameraPosition
         const float distance = transparent ? glm::length(Vec3(model[3]) - cameraPosition) : 0.0f;
         const DrawInstance instance = MakeInstance(*r, model, pulse);
         const bool rim = instance.rim.x != 0.0f || instance.rim.y != 0.0f || instance.rim.z != 0.0f;
-        const SurfacePattern pattern = r->surface().pattern;
-        const bool perPixel = pattern == SurfacePattern::Tiles || pattern == SurfacePattern::Bricks;
+        const SurfacePattern drawn = r->surface().pattern;
+        const SurfacePattern perPixel =
+            drawn == SurfacePattern::Tiles || drawn == SurfacePattern::Bricks ? drawn : SurfacePattern::None;
         // Its glow is still drawn: a halo round something just under the plane can reach above it.
         if (cover && cover->Hides(model, r->mesh)) {
             ++m_hidden;
@@ -119,7 +120,7 @@ void RenderQueue::Gather(World& world, const Mat4* viewProj, Vec3 cameraPosition
             return a.detail < b.detail;
         }
         if (a.pattern != b.pattern) {
-            return !a.pattern;
+            return a.pattern < b.pattern;
         }
         return !a.rim && b.rim;
     });

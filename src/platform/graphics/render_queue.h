@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/math.h"
+#include "platform/graphics/material.h"
 #include "platform/graphics/primitive_mesh.h"
 #include "platform/graphics/view_cover.h"
 
@@ -27,8 +28,9 @@ struct DrawBatch {
     bool transparent = false;
     /// Its instances have a rim light, which changes with the view direction across a face.
     bool rim = false;
-    /// Its instances have a pattern drawn per pixel (tiles, bricks); the sea's waves are lit per vertex.
-    bool pattern = false;
+    /// The pattern its instances draw per pixel (tiles or bricks), else None; the sea's waves are lit per
+    /// vertex and count as None here.
+    SurfacePattern pattern = SurfacePattern::None;
     uint32_t first = 0; ///< index into RenderQueue::instances()
     uint32_t count = 0;
 };
@@ -86,7 +88,7 @@ private:
         MeshDetail detail;
         bool transparent;
         bool rim;
-        bool pattern;
+        SurfacePattern pattern;
         float distance;
     };
     std::vector<Keyed> m_scratch;

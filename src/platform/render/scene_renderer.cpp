@@ -109,8 +109,8 @@ void SceneRenderer::SetFrameUniforms(const Mat4& viewProj, const Camera& camera,
     const Vec3 up = camera.transform().up();
     const Vec3 bg = glm::clamp(grade.Apply(glm::pow(Vec3(camera.backgroundColor), Vec3(1.0f / 2.2f))), 0.0f, 1.0f);
     // Every program gets the whole set; a uniform a program does not have is located at -1 and ignored.
-    for (GLuint p : {programs.mesh, programs.faceted, programs.patterned, programs.shadow, programs.contact,
-                     programs.glow, programs.glowCap, programs.background}) {
+    for (GLuint p : {programs.mesh, programs.faceted, programs.tiles, programs.bricks, programs.shadow,
+                     programs.contact, programs.glow, programs.glowCap, programs.background}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(lighting.direction));
@@ -191,7 +191,10 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
 
     const auto drawBatch = [&](const DrawBatch& b) {
         const bool flat = IsFaceted(b.mesh) && !b.rim;
-        glUseProgram(!flat ? programs.mesh : b.pattern ? programs.patterned : programs.faceted);
+        glUseProgram(!flat                                 ? programs.mesh
+                     : b.pattern == SurfacePattern::Tiles  ? programs.tiles
+                     : b.pattern == SurfacePattern::Bricks ? programs.bricks
+                                                           : programs.faceted);
         const GpuMesh& m = m_meshes[size_t(b.mesh)][size_t(b.detail)];
         glBindVertexArray(m.vao);
         PointInstanceAttributes(b.first);

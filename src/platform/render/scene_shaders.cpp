@@ -147,7 +147,6 @@ void main() {
 // where the sky's light does not reach.
 const char* kPatternedVs = R"(flat out vec4 vColor;
 out vec3 vPattern; // xy: in stones or bricks; z: height above the foot, world units
-flat out float vBricks;
 void main() {
     mat4 m = Model();
     vec4 world = m * vec4(aPos, 1.0);
@@ -155,38 +154,35 @@ void main() {
     vColor = vec4(Output(Light(n, SurfaceColor()) + iEmission.rgb), iColor.a);
     float size = iParams.w;
     float height = (aPos.y + 0.5) * length(iM1.xyz);
-    vBricks = 0.0;
-    vPattern = vec3(world.xz / size, 1e3);
-    if (iParams.z > 1.5) { // bricks
-        vPattern.z = height;
-        if (abs(n.y) < 0.5) {
-            vec2 along = normalize(vec2(-n.z, n.x));
-            vPattern.xy = vec2(dot(world.xz, along), height * 2.0) / size;
-            vBricks = 1.0;
-        }
+    vPattern = vec3(world.xz / size, height);
+    if (abs(n.y) < 0.5) { // a side: courses along it
+        vec2 along = normalize(vec2(-n.z, n.x));
+        vPattern.xy = vec2(dot(world.xz, along), height * 2.0) / size;
     }
     gl_Position = uViewProj * world;
 }
 )";
 
-// Software rendering pays for every operation on every pixel, so the pattern is a handful: grout lines as a
-// step, a light and a dark stone in turn (a checker), and a linear darkening toward a box's foot.
+// Software rendering pays for every operation on every pixel, and runs both sides of a branch, so flagstones
+// and bricks are programs of their own and each a handful of operations: grout lines as a step; bricks add the
+// half-brick shift of every other course, a light and a dark brick in turn, and a linear darkening toward the
+// box's foot. The floor, most of the screen, has only the grout.
 const char* kPatternedFs = R"(flat in vec4 vColor;
 in vec3 vPattern;
-flat in float vBricks;
 out vec4 fragColor;
 void main() {
     vec2 p = vPattern.xy;
+#if defined(BRICKS)
     float row = floor(p.y);
-    p.x += vBricks * 0.5 * mod(row, 2.0); // every other course shifted by half a brick
-    vec2 cell = vec2(floor(p.x), row);
-    vec2 f = abs(fract(p) - 0.5);
-    // Grout about 5 cm wide at the game's sizes: a brick course is half as high, so its line is twice.
-    vec2 edge = vBricks > 0.5 ? vec2(0.46, 0.42) : vec2(0.475);
-    vec2 g = step(edge, f);
-    float tone = 1.0 - 0.06 * mod(cell.x + cell.y, 2.0);
-    float foot = min(0.62 + 0.42 * vPattern.z, 1.0);
-    fragColor = vec4(Vignette(vColor.rgb * (tone * foot * (1.0 - 0.24 * max(g.x, g.y)))), vColor.a);
+    p.x += 0.5 * mod(row, 2.0);
+    // A brick course is half as high as a brick is long, so its grout line is twice as wide in its units.
+    vec2 g = step(vec2(0.46, 0.42), abs(fract(p) - 0.5));
+    float shade = (1.0 - 0.06 * mod(floor(p.x) + row, 2.0)) * min(0.62 + 0.42 * vPattern.z, 1.0);
+#else
+    vec2 g = step(vec2(0.475), abs(fract(p) - 0.5));
+    float shade = 1.0;
+#endif
+    fragColor = vec4(Vignette(vColor.rgb * (shade * (1.0 - 0.24 * max(g.x, g.y)))), vColor.a);
 }
 )";
 
@@ -306,13 +302,14 @@ bool ScenePrograms::Build() {
     const std::string vignette = kVignetteGlsl;
     mesh = build("mesh", instance + kMeshVs, lit + vignette + kMeshFs);
     faceted = build("faceted mesh", instance + lit + kWavesGlsl + kFacetedVs, vignette + kFacetedFs);
-    patterned = build("patterned mesh", instance + lit + kPatternedVs, vignette + kPatternedFs);
+    tiles = build("flagstones", instance + lit + kPatternedVs, vignette + kPatternedFs);
+    bricks = build("bricks", instance + lit + kPatternedVs, "#define BRICKS\n" + vignette + kPatternedFs);
     contact = build("contact shadow", kContactVs, kContactFs);
     shadow = build("blob shadow", kShadowVs, kGradeGlsl + vignette + kShadowFs);
     glow = build("glow", kGlowVs, "uniform vec2 uGrade;\n" + vignette + kGlowFs);
     glowCap = build("glow cap", kGlowVs, vignette + kGlowCapFs);
     background = build("background", kBackgroundVs, vignette + kBackgroundFs);
-    if (!mesh || !faceted || !patterned || !shadow || !contact || !glow || !glowCap || !background) {
+    if (!mesh || !faceted || !tiles || !bricks || !shadow || !contact || !glow || !glowCap || !background) {
         Delete();
         return false;
     }
@@ -320,7 +317,7 @@ bool ScenePrograms::Build() {
 }
 
 void ScenePrograms::Delete() {
-    for (GLuint* p : {&mesh, &faceted, &patterned, &shadow, &contact, &glow, &glowCap, &background}) {
+    for (GLuint* p : {&mesh, &faceted, &tiles, &bricks, &shadow, &contact, &glow, &glowCap, &background}) {
         glDeleteProgram(*p);
         *p = 0;
     }

@@ -8,7 +8,8 @@ namespace engine {
 struct ScenePrograms {
     GLuint mesh = 0;       ///< lit per pixel: round shapes and anything with a rim light
     GLuint faceted = 0;    ///< lit once per vertex: flat-faced shapes without a rim light, the sea's facets
-    GLuint patterned = 0;  ///< lit once per vertex with a pattern per pixel: flagstones, bricks
+    GLuint tiles = 0;      ///< lit once per vertex with flagstones drawn per pixel
+    GLuint bricks = 0;     ///< lit once per vertex with bricks drawn per pixel
     GLuint shadow = 0;     ///< blob shadows
     GLuint contact = 0;    ///< the darkening round the foot of walls
     GLuint glow = 0;       ///< additive glows
