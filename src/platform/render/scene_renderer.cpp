@@ -177,7 +177,7 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     const Mat4 viewProj = ViewProjection(camera);
     SetFrameUniforms(viewProj, camera, width, height);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(m_upperHalf ? GL_GEQUAL : GL_LEQUAL);
+    glDepthFunc(depthTest());
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);

@@ -40,8 +40,12 @@ public:
 
     /// Draws the queue as the camera sees it into the bound framebuffer's viewport, over the camera's
     /// background. `width` and `height` are the framebuffer's size in pixels. The queue must have been built
-    /// for ViewProjection(camera).
+    /// for ViewProjection(camera). The depth buffer is never cleared (see the .cpp): a pass added inside
+    /// Render that tests depth keeps the depth range and uses depthTest() as its test, never a fixed LEQUAL.
     void Render(const Camera& camera, const RenderQueue& queue, int width, int height);
+
+    /// This frame's depth test, GL_LEQUAL or GL_GEQUAL by the half of the depth range it draws in.
+    GLenum depthTest() const { return m_upperHalf ? GL_GEQUAL : GL_LEQUAL; }
 
     /// World to clip space as the camera sees it this frame, shake included.
     static Mat4 ViewProjection(const Camera& camera);
