@@ -258,7 +258,7 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDepthRange(0.0, 1.0);
-    glDepthFunc(GL_LESS);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
 }
