@@ -91,7 +91,7 @@ void ConfigureLog(const Options& options) {
 // Everything the first scene needs before it loads. The menu writes the profile defaults itself; a match
 // started straight from the command line has no menu before it.
 void PrepareStart(const Options& options) {
-    if (options.mode.empty()) {
+    if (options.mode.empty() && !options.heroSheet) {
         frontend::QualityOptions::forcedLevel = options.quality;
         return;
     }
@@ -103,7 +103,8 @@ void PrepareStart(const Options& options) {
 
 // The application starts with its logo and then the menu; `--mode` goes straight into a match.
 bool LoadFirstScene(const Options& options) {
-    const char* scene = options.mode.empty()         ? "Logo"
+    const char* scene = options.heroSheet            ? "HeroSheet"
+                        : options.mode.empty()       ? "Logo"
                         : options.mode == "survival" ? "_Scene2"
                         : options.mode == "pvp"      ? "_MatchMaking"
                                                      : "_Scene1";

@@ -8,7 +8,7 @@ namespace app {
 std::string ArenaUsage() {
     return "arena [--mode arena|survival|pvp] [--exit-after SECONDS] [--screenshot FILE.png] [--quality 0-4] "
            "[--headless] [--verbose] [--profile DIR] [--size WxH] [--fullscreen|--windowed] [--pass-times] "
-           "[--fixed-frame] [--script FILE] [--server HOST:PORT]";
+           "[--fixed-frame] [--script FILE] [--server HOST:PORT] [--hero-sheet]";
 }
 
 ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
@@ -48,6 +48,7 @@ ArenaParse ParseArenaOptions(const std::vector<std::string>& args) {
                  "step the game 1/60 s a frame in the window, as headless runs do, so a run plays out the same");
     cli::AddPath(app, "--script", o.script, "play this UI script (one step a line), in the window or headless");
     cli::AddPath(app, "--server", o.server, "room service HOST:PORT (default: ARENA_SERVER, else one in this process)");
+    app.add_flag("--hero-sheet", o.heroSheet, "show every hero side by side at the match camera's distance");
 
     const cli::Parsed parsed = cli::Parse(app, args, ArenaUsage());
     result.help = parsed.help;

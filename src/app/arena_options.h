@@ -25,6 +25,7 @@ struct ArenaOptions {
     bool fixedFrame = false;
     std::string script; ///< UI script to play (docs/ui_script.md); empty: none
     std::string server; ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
+    bool heroSheet = false; ///< open the scene of all heroes side by side instead of the menu or a match
 };
 
 /// Outcome of parsing: the options, the help text when --help was asked for, or the one refusal line.

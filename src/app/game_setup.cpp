@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "app/game_data.h"
+#include "app/hero_sheet.h"
 #include "app/lobby_scene.h"
 #include "app/match_scenes.h"
 #include "app/menu_scene.h"
@@ -57,6 +58,7 @@ SetupResult RegisterGame() {
     game::RegisterMatchScenes();
     game::RegisterMenuScenes();
     game::RegisterLobbyScene();
+    game::RegisterHeroSheet();
     engine::LeaderboardService::SetSource(&frontend::Profile::LocalRecords);
     return {};
 }

@@ -1,5 +1,6 @@
 #include "app/match_scenes.h"
 
+#include "app/arena_world.h"
 #include "app/match_minimap.h"
 #include "app/online_scene.h"
 #include "effects/camera_button.h"
@@ -43,48 +44,6 @@ using engine::Vec3;
 using engine::Vec4;
 
 MatchManagerHook g_hook = nullptr;
-
-void DefineMaterials() {
-    engine::Materials::Get("ground").color = Vec4(0.55f, 0.78f, 0.42f, 1.0f);
-    engine::Materials::Get("meadow").color = Vec4(0.36f, 0.58f, 0.3f, 1.0f);
-    engine::Materials::Get("wall").color = Vec4(0.86f, 0.74f, 0.58f, 1.0f);
-    engine::Materials::Get("cover").color = Vec4(0.62f, 0.46f, 0.32f, 1.0f);
-}
-
-void BuildStaticWorld(engine::World& w, const engine::MapData& map) {
-    GameObject& level = w.CreateObject("Level");
-    GameObject& ground = w.CreateObject("Ground", &level.transform());
-    ground.SetLayer(engine::Layer::kStaticWorld);
-    ground.transform().localPosition = Vec3(map.groundCenter.x, map.groundHeight - 0.5f, map.groundCenter.y);
-    auto& box = ground.AddComponent<engine::BoxCollider>();
-    box.size = Vec3(map.groundSize.x, 1.0f, map.groundSize.y);
-    GameObject& surface = w.CreateObject("Surface", &ground.transform());
-    surface.transform().localPosition = Vec3(0.0f, 0.5f, 0.0f);
-    surface.transform().localScale = Vec3(map.groundSize.x, 1.0f, map.groundSize.y);
-    auto& r = surface.AddComponent<engine::MeshRenderer>();
-    r.mesh = engine::PrimitiveKind::Plane;
-    r.materials = {&engine::Materials::Get("ground")};
-
-    // Meadow beyond the walls, so the camera never looks into the void past the arena's edge.
-    GameObject& meadow = w.CreateObject("Meadow", &level.transform());
-    meadow.transform().localPosition = Vec3(map.groundCenter.x, map.groundHeight - 0.05f, map.groundCenter.y);
-    meadow.transform().localScale = Vec3(map.groundSize.x + 120.0f, 1.0f, map.groundSize.y + 120.0f);
-    auto& mr = meadow.AddComponent<engine::MeshRenderer>();
-    mr.mesh = engine::PrimitiveKind::Plane;
-    mr.materials = {&engine::Materials::Get("meadow")};
-
-    for (const engine::MapObstacle& o : map.obstacles) {
-        GameObject& block = w.CreateObject(o.lowCover ? "Cover" : "Wall", &level.transform());
-        block.SetLayer(engine::Layer::kStaticWorld);
-        block.transform().SetPositionAndRotation(o.center, engine::Yaw(o.yaw));
-        block.AddComponent<engine::BoxCollider>().size = o.size;
-        GameObject& look = w.CreateObject("Look", &block.transform());
-        look.transform().localScale = o.size;
-        auto& lr = look.AddComponent<engine::MeshRenderer>();
-        lr.mesh = engine::PrimitiveKind::Box;
-        lr.materials = {&engine::Materials::Get(o.lowCover ? "cover" : "wall")};
-    }
-}
 
 engine::Camera& BuildCamera(engine::World& w, const engine::MapData& map) {
     GameObject& go = w.CreateObject("Main Camera");
@@ -164,8 +123,7 @@ match::GameManager* BuildMatch(engine::World& w, const std::string& scene, ui::M
             engine::Log::Line(status.message);
         }
     }
-    DefineMaterials();
-    BuildStaticWorld(w, map);
+    BuildArenaWorld(w, map);
     engine::Camera& camera = BuildCamera(w, map);
 
     w.CreateObject("Creator").AddComponent<engine::ObjectPool>("Creator");

@@ -6,11 +6,6 @@
 
 namespace effects {
 
-void Spinner::Update() {
-    const float angle = glm::radians(degreesPerSecond * engine::Time::deltaTime());
-    transform().localRotation = glm::normalize(transform().localRotation * glm::angleAxis(angle, axis));
-}
-
 void Bobber::Start() {
     m_baseY = transform().localPosition.y;
 }

@@ -3,6 +3,7 @@
 #include "fighter/character_animator.h"
 #include "fighter/character_motor.h"
 #include "fighter/character_owner_input.h"
+#include "fighter/player_marker.h"
 #include "platform/core/world.h"
 #include "platform/graphics/material.h"
 #include "platform/graphics/mesh_renderer.h"
@@ -50,6 +51,7 @@ engine::GameObject& BuildFighter(engine::World& w, bool bot, AddInput addInput) 
     fighter.rageMat = &engine::Materials::Get("rage");
     fighter.SetEnabled(false);
     root.AddComponent<engine::BlobShadow>();
+    root.AddComponent<PlayerMarker>();
 
     engine::GameObject& body = w.CreateObject("Body", &root.transform());
     body.SetLayer(engine::Layer::kHitZone);

@@ -24,39 +24,72 @@ using engine::Vec4;
 
 enum Headgear { kNone, kHelmet, kHorns, kHood, kCrown, kTopHat, kMohawk, kBandana };
 enum Weapon { kAxe, kHammer, kKnife, kSpear, kStar, kBoomerang, kBone };
+enum Back { kBare, kCape, kPack, kPads };
 
-// Colours are chosen so heroes read apart on a bright arena: no two share outfit and headgear.
+// Seen from above a hero is a head, a pair of shoulders and a back, so those carry the differences: each
+// outfit has a hue or a shade of its own, the headgear and what rides on the back (cape, pack, shoulder pads)
+// change the outline, and the accent colours the headgear so it reads against the outfit.
 constexpr HeroLook kLooks[kHeroCount] = {
     {"Brawler",
-     {0.85f, 0.25f, 0.20f},
+     {0.85f, 0.20f, 0.18f},
      {0.95f, 0.80f, 0.25f},
      {0.96f, 0.78f, 0.62f},
      1.00f,
      1.00f,
      kBandana,
      kAxe,
-     false},
-    {"Scout", {0.20f, 0.55f, 0.90f}, {0.95f, 0.95f, 0.95f}, {0.90f, 0.70f, 0.55f}, 0.90f, 0.95f, kNone, kKnife, true},
-    {"Woodsman", {0.30f, 0.60f, 0.25f}, {0.55f, 0.35f, 0.20f}, {0.85f, 0.65f, 0.50f}, 1.10f, 1.05f, kHood, kAxe, false},
+     false,
+     kBare},
+    {"Scout",
+     {0.25f, 0.60f, 0.95f},
+     {0.95f, 0.95f, 0.95f},
+     {0.90f, 0.70f, 0.55f},
+     0.90f,
+     0.95f,
+     kNone,
+     kKnife,
+     true,
+     kPack},
+    {"Woodsman",
+     {0.30f, 0.62f, 0.25f},
+     {0.55f, 0.35f, 0.20f},
+     {0.85f, 0.65f, 0.50f},
+     1.10f,
+     1.05f,
+     kHood,
+     kAxe,
+     false,
+     kPack},
     {"Viking",
-     {0.55f, 0.40f, 0.25f},
+     {0.55f, 0.38f, 0.22f},
      {0.85f, 0.85f, 0.80f},
      {0.98f, 0.80f, 0.65f},
      1.20f,
      1.05f,
      kHorns,
      kHammer,
-     false},
-    {"Ninja", {0.15f, 0.15f, 0.20f}, {0.85f, 0.15f, 0.20f}, {0.95f, 0.80f, 0.65f}, 0.90f, 0.95f, kHood, kStar, false},
+     false,
+     kPads},
+    {"Ninja",
+     {0.12f, 0.12f, 0.16f},
+     {0.85f, 0.15f, 0.20f},
+     {0.95f, 0.80f, 0.65f},
+     0.90f,
+     0.95f,
+     kHood,
+     kStar,
+     false,
+     kBare},
     {"Knight",
-     {0.70f, 0.72f, 0.78f},
-     {0.20f, 0.35f, 0.80f},
+     {0.72f, 0.74f, 0.80f},
+     {0.20f, 0.35f, 0.85f},
      {0.95f, 0.78f, 0.62f},
      1.10f,
      1.05f,
      kHelmet,
      kSpear,
-     false},
+     false,
+     kPads},
     {"Princess",
      {0.95f, 0.45f, 0.70f},
      {0.98f, 0.85f, 0.30f},
@@ -65,101 +98,148 @@ constexpr HeroLook kLooks[kHeroCount] = {
      0.95f,
      kCrown,
      kStar,
-     true},
-    {"Punk", {0.20f, 0.20f, 0.25f}, {0.30f, 0.95f, 0.40f}, {0.92f, 0.74f, 0.60f}, 0.95f, 1.00f, kMohawk, kKnife, false},
+     true,
+     kCape},
+    {"Punk",
+     {0.60f, 0.85f, 0.15f},
+     {0.95f, 0.20f, 0.75f},
+     {0.92f, 0.74f, 0.60f},
+     0.95f,
+     1.00f,
+     kMohawk,
+     kKnife,
+     false,
+     kBare},
     {"Magician",
-     {0.45f, 0.20f, 0.70f},
+     {0.50f, 0.20f, 0.75f},
      {0.95f, 0.90f, 0.40f},
      {0.95f, 0.80f, 0.68f},
      0.95f,
      1.05f,
      kTopHat,
      kBoomerang,
-     false},
-    {"Caveman", {0.70f, 0.50f, 0.25f}, {0.40f, 0.25f, 0.15f}, {0.85f, 0.62f, 0.45f}, 1.25f, 0.95f, kNone, kBone, false},
+     false,
+     kCape},
+    {"Caveman",
+     {0.80f, 0.62f, 0.38f},
+     {0.40f, 0.25f, 0.15f},
+     {0.85f, 0.62f, 0.45f},
+     1.25f,
+     0.95f,
+     kNone,
+     kBone,
+     false,
+     kBare},
     {"Huntress",
-     {0.35f, 0.50f, 0.30f},
+     {0.42f, 0.48f, 0.20f},
      {0.90f, 0.50f, 0.20f},
      {0.80f, 0.58f, 0.42f},
      0.90f,
      1.00f,
      kBandana,
      kSpear,
-     true},
+     true,
+     kPack},
     {"Miner",
-     {0.25f, 0.35f, 0.65f},
+     {0.20f, 0.30f, 0.75f},
      {0.98f, 0.80f, 0.10f},
      {0.92f, 0.72f, 0.58f},
      1.15f,
      0.95f,
      kHelmet,
      kHammer,
-     false},
+     false,
+     kPack},
     {"Pirate",
-     {0.65f, 0.15f, 0.15f},
-     {0.15f, 0.15f, 0.15f},
+     {0.45f, 0.08f, 0.12f},
+     {0.95f, 0.95f, 0.90f},
      {0.90f, 0.70f, 0.55f},
      1.05f,
      1.00f,
      kBandana,
      kBoomerang,
-     false},
+     false,
+     kBare},
     {"Samurai",
-     {0.80f, 0.20f, 0.15f},
-     {0.20f, 0.20f, 0.25f},
+     {0.28f, 0.20f, 0.55f},
+     {0.90f, 0.20f, 0.15f},
      {0.95f, 0.82f, 0.68f},
      1.00f,
      1.00f,
      kHelmet,
      kKnife,
-     false},
-    {"Queen", {0.20f, 0.25f, 0.55f}, {0.98f, 0.85f, 0.30f}, {0.75f, 0.52f, 0.38f}, 0.90f, 1.00f, kCrown, kAxe, true},
+     false,
+     kPads},
+    {"Queen",
+     {0.08f, 0.55f, 0.42f},
+     {0.98f, 0.85f, 0.30f},
+     {0.75f, 0.52f, 0.38f},
+     0.90f,
+     1.00f,
+     kCrown,
+     kAxe,
+     true,
+     kCape},
     {"Barbarian",
-     {0.60f, 0.30f, 0.20f},
+     {0.70f, 0.30f, 0.12f},
      {0.80f, 0.80f, 0.75f},
      {0.90f, 0.66f, 0.50f},
      1.30f,
      1.10f,
-     kHorns,
+     kNone,
      kAxe,
-     false},
-    {"Rogue", {0.30f, 0.25f, 0.35f}, {0.60f, 0.90f, 0.95f}, {0.90f, 0.75f, 0.62f}, 0.90f, 1.00f, kHood, kKnife, true},
+     false,
+     kPads},
+    {"Rogue",
+     {0.45f, 0.15f, 0.40f},
+     {0.60f, 0.90f, 0.95f},
+     {0.90f, 0.75f, 0.62f},
+     0.90f,
+     1.00f,
+     kHood,
+     kKnife,
+     true,
+     kCape},
     {"Gentleman",
-     {0.15f, 0.15f, 0.18f},
-     {0.90f, 0.90f, 0.90f},
+     {0.42f, 0.42f, 0.46f},
+     {0.10f, 0.10f, 0.12f},
      {0.95f, 0.80f, 0.68f},
      0.95f,
      1.05f,
      kTopHat,
      kHammer,
-     false},
+     false,
+     kBare},
     {"Rocker",
-     {0.90f, 0.55f, 0.10f},
-     {0.20f, 0.20f, 0.20f},
+     {0.95f, 0.55f, 0.10f},
+     {0.15f, 0.15f, 0.15f},
      {0.93f, 0.76f, 0.62f},
      1.00f,
      1.00f,
      kMohawk,
      kBone,
-     false},
+     false,
+     kBare},
     {"Paladin",
-     {0.95f, 0.95f, 0.90f},
+     {0.95f, 0.94f, 0.88f},
      {0.95f, 0.70f, 0.15f},
      {0.95f, 0.80f, 0.66f},
      1.15f,
      1.10f,
      kHelmet,
      kHammer,
-     false},
+     false,
+     kCape},
     {"Shaman",
-     {0.20f, 0.60f, 0.60f},
+     {0.15f, 0.65f, 0.68f},
      {0.95f, 0.35f, 0.35f},
      {0.70f, 0.48f, 0.34f},
      1.05f,
      1.00f,
      kHorns,
      kBoomerang,
-     true},
+     true,
+     kBare},
 };
 
 engine::Material& HeroMaterial(int hero, const char* part, const float rgb[3]) {
@@ -236,14 +316,36 @@ void BuildHeadgear(engine::World& w, engine::Transform& head, int headgear, engi
         Part(w, "Crown", head, {0, 0.24f, 0}, {0.3f, 0.12f, 0.3f}, PrimitiveKind::Ring, accent);
         break;
     case kTopHat:
-        Part(w, "Brim", head, {0, 0.2f, 0}, {0.5f, 0.03f, 0.5f}, PrimitiveKind::Cylinder, outfit);
-        Part(w, "Crown", head, {0, 0.4f, 0}, {0.3f, 0.36f, 0.3f}, PrimitiveKind::Cylinder, outfit);
+        Part(w, "Brim", head, {0, 0.2f, 0}, {0.5f, 0.03f, 0.5f}, PrimitiveKind::Cylinder, accent);
+        Part(w, "Crown", head, {0, 0.4f, 0}, {0.3f, 0.36f, 0.3f}, PrimitiveKind::Cylinder, accent);
         break;
     case kMohawk:
         Part(w, "Mohawk", head, {0, 0.24f, 0}, {0.06f, 0.18f, 0.36f}, PrimitiveKind::Box, accent);
         break;
     case kBandana:
         Part(w, "Bandana", head, {0, 0.1f, 0}, {0.44f, 0.12f, 0.44f}, PrimitiveKind::Cylinder, accent);
+        break;
+    default:
+        break;
+    }
+}
+
+// What rides on the back, under the torso joint: it widens or lengthens the outline seen from above.
+void BuildBack(engine::World& w, engine::Transform& torso, const HeroLook& look, engine::Material* accent) {
+    const float wd = look.width, ht = look.height;
+    switch (look.back) {
+    case kCape: {
+        GameObject& cape =
+            Part(w, "Cape", torso, {0, 0.2f * ht, -0.2f}, {0.56f * wd, 0.95f * ht, 0.04f}, PrimitiveKind::Box, accent);
+        cape.transform().localRotation = engine::Euler(-12.0f, 0.0f, 0.0f);
+        break;
+    }
+    case kPack:
+        Part(w, "Pack", torso, {0, 0.38f * ht, -0.26f}, {0.36f * wd, 0.42f * ht, 0.2f}, PrimitiveKind::Box, accent);
+        break;
+    case kPads:
+        Part(w, "PadL", torso, {-0.3f * wd, 0.62f * ht, 0}, {0.3f, 0.18f, 0.3f}, PrimitiveKind::Sphere, accent);
+        Part(w, "PadR", torso, {0.3f * wd, 0.62f * ht, 0}, {0.3f, 0.18f, 0.3f}, PrimitiveKind::Sphere, accent);
         break;
     default:
         break;
@@ -291,6 +393,7 @@ GameObject& BuildHero(engine::World& w, int hero) {
                              look.female ? PrimitiveKind::Capsule : PrimitiveKind::Box, outfit);
     model.render = chest.GetComponent<engine::MeshRenderer>();
     Part(w, "Belt", torso.transform(), {0, 0.04f, 0}, {0.54f * wd, 0.08f, 0.34f}, PrimitiveKind::Box, accent);
+    BuildBack(w, torso.transform(), look, accent);
 
     GameObject& head = Joint(w, "Head", torso.transform(), {0, 0.78f * ht, 0});
     rig.head = &head.transform();

@@ -21,6 +21,7 @@ struct HeroLook {
     int headgear; ///< see hero_models.cpp
     int weapon;   ///< see hero_models.cpp
     bool female;
+    int back; ///< what rides on the back, see hero_models.cpp
 };
 const HeroLook& LookOf(int hero);
 

@@ -1,5 +1,8 @@
 #include "match/pickup_templates.h"
 
+#include "effects/flash_rim.h"
+#include "effects/random_pivot.h"
+#include "effects/rotators.h"
 #include "effects/spinner.h"
 #include "match/energy_physics_controller.h"
 #include "match/item_controller.h"
@@ -33,10 +36,10 @@ GameObject& Shape(engine::World& w, const char* name, engine::Transform& parent,
     return go;
 }
 
-// The thrown weapon's look, shared by the pickup and the projectile: a hatchet.
-void Hatchet(engine::World& w, engine::Transform& parent) {
+// The thrown weapon's look, shared by the pickup and the projectile: a hatchet. Returns the blade.
+GameObject& Hatchet(engine::World& w, engine::Transform& parent) {
     Shape(w, "Handle", parent, {0, 0, 0}, {0.07f, 0.55f, 0.07f}, PrimitiveKind::Cylinder, "weapon_wood");
-    Shape(w, "Blade", parent, {0.1f, 0.2f, 0}, {0.24f, 0.2f, 0.05f}, PrimitiveKind::Box, "weapon_metal");
+    return Shape(w, "Blade", parent, {0.1f, 0.2f, 0}, {0.24f, 0.2f, 0.05f}, PrimitiveKind::Box, "weapon_metal");
 }
 
 void DefineMaterials() {
@@ -65,9 +68,10 @@ GameObject& BuildItem(engine::World& w) {
     Shape(w, "Ring", root.transform(), {0, 0.03f, 0}, {0.9f, 0.05f, 0.9f}, PrimitiveKind::Ring, "item_ring");
     GameObject& show = w.CreateObject("Show", &root.transform());
     show.transform().localPosition = Vec3(0.0f, 0.55f, 0.0f);
-    show.AddComponent<effects::Spinner>().degreesPerSecond = 120.0f;
+    show.AddComponent<effects::RotateItem>().speed = 120.0f;
     show.AddComponent<effects::Bobber>();
-    Hatchet(w, show.transform());
+    // The blade glints so a weapon on the floor catches the eye among the orbs.
+    Hatchet(w, show.transform()).AddComponent<effects::FlashRim>().time = 0.6f;
     return root;
 }
 
@@ -97,8 +101,11 @@ GameObject& BuildPlayerEnergy(engine::World& w) {
 
 GameObject& BuildStone(engine::World& w) {
     GameObject& root = w.CreateObject("Stone");
-    Shape(w, "Slab", root.transform(), {0, 0.45f, 0}, {0.6f, 0.9f, 0.18f}, PrimitiveKind::Box, "stone");
-    Shape(w, "Top", root.transform(), {0, 0.9f, 0}, {0.6f, 0.18f, 0.6f}, PrimitiveKind::Cylinder, "stone");
+    // Each stone leans its own way, so a field of graves never stands in rows.
+    GameObject& tilt = w.CreateObject("Tilt", &root.transform());
+    tilt.AddComponent<effects::RandomPivot>();
+    Shape(w, "Slab", tilt.transform(), {0, 0.45f, 0}, {0.6f, 0.9f, 0.18f}, PrimitiveKind::Box, "stone");
+    Shape(w, "Top", tilt.transform(), {0, 0.9f, 0}, {0.6f, 0.18f, 0.6f}, PrimitiveKind::Cylinder, "stone");
     Shape(w, "Mound", root.transform(), {0, 0.02f, 0.35f}, {0.8f, 0.12f, 0.9f}, PrimitiveKind::Sphere, "stone_moss");
     return root;
 }
@@ -116,9 +123,7 @@ GameObject& BuildProjectile(engine::World& w) {
     projectile.impactClip = engine::AudioClips::Get("impact");
     projectile.axeClip = engine::AudioClips::Get("axe_throw");
     GameObject& head = w.CreateObject("Head", &root.transform());
-    auto& spin = head.AddComponent<effects::Spinner>();
-    spin.axis = engine::kRight;
-    spin.degreesPerSecond = 900.0f;
+    head.AddComponent<effects::RotatePivot>().speed = 900.0f;
     Hatchet(w, head.transform());
     projectile.head = &head;
     return root;

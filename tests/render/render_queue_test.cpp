@@ -173,5 +173,98 @@ TEST_F(RenderQueueTest, BlobShadowsShrinkAndFadeWithHeightAndGlowsFollowTheirObj
     EXPECT_NEAR(q.glows()[0].color.y, 0.8f, 1e-5f);
 }
 
+// Round shapes small on screen take the coarse mesh, by the radius of their round cross-section over the
+// distance; flat shapes and close-ups keep the one full mesh.
+TEST_F(RenderQueueTest, RoundShapesSmallOnScreenTakeTheCoarseMesh) {
+    struct Case {
+        const char* what;
+        PrimitiveKind kind;
+        Vec3 scale;
+        float distance;
+        MeshDetail detail;
+    };
+    const Case cases[] = {
+        {"a head across the arena", PrimitiveKind::Sphere, Vec3(0.4f), 17.0f, MeshDetail::Coarse},
+        {"the same head on the menu's stage", PrimitiveKind::Sphere, Vec3(0.4f), 3.0f, MeshDetail::Full},
+        {"a long thin limb: its cross-section counts",
+         PrimitiveKind::Capsule,
+         {0.2f, 2.0f, 0.2f},
+         17.0f,
+         MeshDetail::Coarse},
+        {"a wide drum", PrimitiveKind::Cylinder, {3.0f, 0.2f, 3.0f}, 17.0f, MeshDetail::Full},
+        {"a box has one mesh", PrimitiveKind::Box, Vec3(0.1f), 17.0f, MeshDetail::Full},
+        {"behind the eye", PrimitiveKind::Sphere, Vec3(0.4f), -17.0f, MeshDetail::Full},
+    };
+    const Mat4 viewProj = glm::perspectiveLH_NO(glm::radians(50.0f), 16.0f / 9.0f, 0.3f, 1000.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        GameObject& go = w.CreateObject("shape");
+        go.transform().localPosition = {0, 0, c.distance};
+        go.transform().localScale = c.scale;
+        go.AddComponent<MeshRenderer>().mesh = c.kind;
+        RenderQueue q;
+        q.Build(w, viewProj, {0, 0, 0}, 0.0f);
+        ASSERT_EQ(q.batches().size(), 1u);
+        EXPECT_EQ(q.batches()[0].detail, c.detail);
+        q.coarseRadius = 0.0f;
+        q.Build(w, viewProj, {0, 0, 0}, 0.0f);
+        EXPECT_EQ(q.batches()[0].detail, MeshDetail::Full) << "no thinning asked for";
+    }
+    EXPECT_LT(PrimitiveMesh(PrimitiveKind::Sphere, MeshDetail::Coarse).indices.size() * 3,
+              PrimitiveMesh(PrimitiveKind::Sphere).indices.size());
+}
+
+// Flagstones and bricks are drawn per pixel, so they batch apart from plain faces of the same shape.
+TEST_F(RenderQueueTest, PatternedSurfacesBatchApartAndCarryTheirPattern) {
+    Material& bricks = Materials::Get("test bricks");
+    bricks.pattern = SurfacePattern::Bricks;
+    bricks.patternScale = 0.9f;
+    Material& sea = Materials::Get("test sea");
+    sea.pattern = SurfacePattern::Waves;
+    Add(PrimitiveKind::Box, {0, 0, 1}, solid);
+    Add(PrimitiveKind::Box, {0, 0, 2}, bricks);
+    Add(PrimitiveKind::Box, {0, 0, 3}, solid);
+    Add(PrimitiveKind::Grid, {0, -1, 0}, sea);
+    RenderQueue q;
+    q.Build(world, {0, 0, 0}, 0.0f);
+    ASSERT_EQ(q.batches().size(), 3u);
+    EXPECT_EQ(q.batches()[0].pattern, SurfacePattern::None);
+    EXPECT_EQ(q.batches()[0].count, 2u);
+    EXPECT_EQ(q.batches()[1].pattern, SurfacePattern::Bricks);
+    const DrawInstance& brick = q.instances()[q.batches()[1].first];
+    EXPECT_EQ(brick.params.z, float(SurfacePattern::Bricks));
+    EXPECT_FLOAT_EQ(brick.params.w, 0.9f);
+    EXPECT_EQ(q.batches()[2].pattern, SurfacePattern::None) << "the sea's waves are lit per vertex";
+}
+
+// The darkening round a wall's foot lies at the foot of its box, turned and sized with it.
+TEST_F(RenderQueueTest, ContactShadowsLieAtTheFootOfTheirBox) {
+    GameObject& wall = world.CreateObject("wall");
+    wall.transform().SetPositionAndRotation({4, 1.25f, -2}, Yaw(30.0f));
+    wall.transform().localScale = {6, 2.5f, 1};
+    auto& contact = wall.AddComponent<ContactShadow>();
+    contact.spread = 0.8f;
+    contact.opacity = 0.5f;
+    RenderQueue q;
+    q.Build(world, {}, 0.0f);
+    ASSERT_EQ(q.contacts().size(), 1u);
+    const ContactInstance& c = q.contacts()[0];
+    EXPECT_NEAR(c.centerYaw.x, 4.0f, 1e-5f);
+    EXPECT_NEAR(c.centerYaw.y, 0.015f, 1e-5f) << "on the ground, just above it";
+    EXPECT_NEAR(c.centerYaw.z, -2.0f, 1e-5f);
+    // The box's own x axis, as the shader turns the footprint's x by the yaw.
+    const Vec3 x = wall.transform().right();
+    EXPECT_NEAR(std::cos(c.centerYaw.w), x.x, 1e-5f);
+    EXPECT_NEAR(std::sin(c.centerYaw.w), x.z, 1e-5f);
+    EXPECT_NEAR(c.halfSpreadDark.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(c.halfSpreadDark.y, 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(c.halfSpreadDark.z, 0.8f);
+    EXPECT_FLOAT_EQ(c.halfSpreadDark.w, 0.5f);
+    wall.SetActive(false);
+    q.Build(world, {}, 0.0f);
+    EXPECT_TRUE(q.contacts().empty());
+}
+
 } // namespace
 } // namespace engine

@@ -205,6 +205,7 @@ TEST_F(SceneLookTest, LeavingOutWhatAPlaneHidesChangesNoPixel) {
         {"high, the meadow fills the view", {0, 14, -4}, {0, 0, 0}, true, 1},
         {"close over the floor, which fills the view", {0, 6, -2}, {0, 0, 1}, true, 2},
     };
+    queue.coarseRadius = 0.0f; // only what is left out may differ, not how finely the rest is cut
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         camera->transform().SetPositionAndRotation(c.eye, LookRotation(glm::normalize(c.target - c.eye)));
@@ -213,6 +214,29 @@ TEST_F(SceneLookTest, LeavingOutWhatAPlaneHidesChangesNoPixel) {
         EXPECT_EQ(queue.backgroundHidden(), c.backgroundHidden);
         EXPECT_EQ(queue.hiddenCount(), c.hidden) << "the box under the floor, and the meadow";
         EXPECT_EQ(MaxDifference(everything, culled), 0);
+    }
+}
+
+// The depth buffer is never cleared: frames take turns with the halves of the depth range, and every pixel
+// must be written each frame. A screen in front of the camera two frames ago must not hide a balloon that
+// rises into the sky behind it now: the sky's pixels were written by the background in between.
+TEST_F(SceneLookTest, AShapeGoneStaysGoneWithoutADepthClear) {
+    MeshRenderer& screen = Add(PrimitiveKind::Box, {0, 2.2f, -7}, {4, 3, 0.5f}, Vec4(0.1f, 0.1f, 0.1f, 1));
+    MeshRenderer& balloon = Add(PrimitiveKind::Sphere, {0, 6, 4}, Vec3(1.5f), Vec4(0.9f, 0.2f, 0.6f, 1));
+    screen.gameObject().SetActive(false);
+    const std::vector<uint8_t> withBalloon = Draw(Enhanced(false)); // a fresh target: cleared once
+    balloon.gameObject().SetActive(false);
+    const std::vector<uint8_t> sky = Draw(Enhanced(false));
+    ASSERT_GT(MaxDifference(withBalloon, sky), 100) << "the balloon must be in the picture";
+
+    screen.gameObject().SetActive(true);
+    Draw(Enhanced(false));
+    screen.gameObject().SetActive(false);
+    EXPECT_EQ(MaxDifference(Draw(Enhanced(false)), sky), 0);
+    balloon.gameObject().SetActive(true);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(MaxDifference(Draw(Enhanced(false)), withBalloon), 0);
     }
 }
 

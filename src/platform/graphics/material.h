@@ -2,11 +2,21 @@
 
 #include "platform/core/math.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+/// A pattern the scene shaders draw over a surface, in world units, so the floor and the walls read as
+/// built things without a texture: see scene_shaders.cpp.
+enum class SurfacePattern : uint8_t {
+    None,
+    Tiles,  ///< square flagstones with grout lines, each stone a slightly different tone
+    Bricks, ///< courses of bricks on the sides, flagstones on top, darker toward the foot
+    Waves,  ///< faceted sea: each facet catches the light as the swell moves (lit per vertex, free per pixel)
+};
 
 /// How a surface or a UI element is drawn. Materials are shared, named and live for the whole process;
 /// renderers and UI elements point at them and never own them.
@@ -21,6 +31,8 @@ struct Material {
     /// Radius of a soft additive halo around objects drawn with this surface, in multiples of the object's
     /// largest half-size (0: none); tinted by the emission colour. Energy orbs glow with it.
     float glow = 0.0f;
+    SurfacePattern pattern = SurfacePattern::None;
+    float patternScale = 1.0f; ///< world size of one stone, one brick course pair or one wave
 };
 
 /// The process-wide material registry. "default", "gray" and "grayText" always exist.

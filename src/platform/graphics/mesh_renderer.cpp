@@ -59,4 +59,16 @@ void BlobShadow::OnDestroy() {
     world().EnsureSystem<Registry<BlobShadow>>().Remove(*this);
 }
 
+const std::vector<ContactShadow*>& ContactShadow::All(World& world) {
+    return world.EnsureSystem<Registry<ContactShadow>>().items();
+}
+
+void ContactShadow::Awake() {
+    world().EnsureSystem<Registry<ContactShadow>>().Add(*this);
+}
+
+void ContactShadow::OnDestroy() {
+    world().EnsureSystem<Registry<ContactShadow>>().Remove(*this);
+}
+
 } // namespace engine

@@ -58,4 +58,20 @@ protected:
     void OnDestroy() override;
 };
 
+/// Soft darkening of the ground round the foot of a box standing on it (walls, cover), where light from
+/// the sky is cut off. The box is the object's own transform: unit box scaled, its foot at the bottom face.
+/// Drawn with the blob shadows, in the same batch.
+class ContactShadow : public Component {
+public:
+    float spread = 0.55f; ///< how far from the box's foot the darkening reaches, world units
+    float opacity = 0.5f; ///< darkness against the foot, 0 to 1
+
+    /// Every contact shadow of the world that has awoken and not been destroyed, as above.
+    static const std::vector<ContactShadow*>& All(World& world);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
 } // namespace engine

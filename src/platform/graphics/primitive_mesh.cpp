@@ -7,11 +7,21 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 20; // round shapes: enough for a smooth silhouette at phone size
-constexpr int kRings = 12;
+
+// Segments round and rings from pole to pole of the round shapes: the full mesh keeps a smooth silhouette
+// close up (the menu's stage); the coarse one has a quarter of the triangles and looks the same a few dozen
+// pixels across (a match seen from above).
+struct Detail {
+    int segments;
+    int rings;
+};
+constexpr Detail kFull{20, 12};
+constexpr Detail kCoarse{10, 6};
+constexpr int kSegments = kFull.segments; // flat rings keep one mesh
 
 class Builder {
 public:
+    explicit Builder(int segments = kSegments) : m_segments(segments) {}
     uint32_t Vertex(Vec3 p, Vec3 n) {
         m_mesh.vertices.push_back({p, glm::normalize(n)});
         return uint32_t(m_mesh.vertices.size() - 1);
@@ -29,13 +39,13 @@ public:
     void Annulus(float y, float inner, float outer, float up) {
         const Vec3 n{0.0f, up, 0.0f};
         const uint32_t first = uint32_t(m_mesh.vertices.size());
-        for (int i = 0; i <= kSegments; ++i) {
-            const float a = 2.0f * kPi * float(i) / kSegments;
+        for (int i = 0; i <= m_segments; ++i) {
+            const float a = 2.0f * kPi * float(i) / m_segments;
             const Vec3 dir{std::sin(a), 0.0f, std::cos(a)};
             Vertex(dir * outer + Vec3(0, y, 0), n);
             Vertex(dir * inner + Vec3(0, y, 0), n);
         }
-        for (int i = 0; i < kSegments; ++i) {
+        for (int i = 0; i < m_segments; ++i) {
             const uint32_t o0 = first + uint32_t(2 * i);
             Quad(o0, o0 + 2, o0 + 3, o0 + 1);
         }
@@ -45,15 +55,15 @@ public:
     void Lathe(const std::vector<std::array<float, 4>>& profile) {
         const uint32_t first = uint32_t(m_mesh.vertices.size());
         for (const auto& p : profile) {
-            for (int i = 0; i <= kSegments; ++i) {
-                const float a = 2.0f * kPi * float(i) / kSegments;
+            for (int i = 0; i <= m_segments; ++i) {
+                const float a = 2.0f * kPi * float(i) / m_segments;
                 const Vec3 dir{std::sin(a), 0.0f, std::cos(a)};
                 Vertex(dir * p[0] + Vec3(0, p[1], 0), dir * p[2] + Vec3(0, p[3], 0));
             }
         }
-        const uint32_t stride = kSegments + 1;
+        const uint32_t stride = m_segments + 1;
         for (uint32_t r = 0; r + 1 < profile.size(); ++r) {
-            for (uint32_t i = 0; i < uint32_t(kSegments); ++i) {
+            for (uint32_t i = 0; i < uint32_t(m_segments); ++i) {
                 const uint32_t a = first + r * stride + i;
                 Quad(a, a + 1, a + 1 + stride, a + stride);
             }
@@ -82,6 +92,7 @@ public:
     }
 
 private:
+    int m_segments;
     MeshData m_mesh;
 };
 
@@ -100,35 +111,35 @@ MeshData MakeBox() {
     return b.Finish();
 }
 
-MeshData MakeSphereLike(float halfStraight) {
+MeshData MakeSphereLike(float halfStraight, Detail d) {
     // Two hemispheres of radius 0.5 pushed apart by halfStraight (0: a sphere, 0.5: the capsule).
     std::vector<std::array<float, 4>> profile;
-    for (int r = 0; r <= kRings; ++r) {
-        const float phi = kPi * float(r) / kRings; // 0 at the top
+    for (int r = 0; r <= d.rings; ++r) {
+        const float phi = kPi * float(r) / float(d.rings); // 0 at the top
         const float ny = std::cos(phi), nr = std::sin(phi);
-        const float y = 0.5f * ny + (r <= kRings / 2 ? halfStraight : -halfStraight);
+        const float y = 0.5f * ny + (r <= d.rings / 2 ? halfStraight : -halfStraight);
         profile.push_back({0.5f * nr, y, nr, ny});
-        if (halfStraight > 0.0f && r == kRings / 2) {
+        if (halfStraight > 0.0f && r == d.rings / 2) {
             profile.push_back({0.5f, -halfStraight, 1.0f, 0.0f});
         }
     }
-    Builder b;
+    Builder b(d.segments);
     b.Lathe(profile);
     return b.Finish();
 }
 
-MeshData MakeCylinder() {
-    Builder b;
+MeshData MakeCylinder(Detail d) {
+    Builder b(d.segments);
     b.Lathe({{0.5f, 1.0f, 1.0f, 0.0f}, {0.5f, -1.0f, 1.0f, 0.0f}});
     b.Annulus(1.0f, 0.0f, 0.5f, 1.0f);
     b.Annulus(-1.0f, 0.0f, 0.5f, -1.0f);
     return b.Finish();
 }
 
-MeshData MakeCone() {
+MeshData MakeCone(Detail d) {
     // Side normals lean up by the slope of a cone of radius 0.5 and height 1.
     const Vec2 n = glm::normalize(Vec2(1.0f, 0.5f));
-    Builder b;
+    Builder b(d.segments);
     b.Lathe({{0.5f, 0.0f, n.x, n.y}, {0.0f, 1.0f, n.x, n.y}});
     b.Annulus(0.0f, 0.0f, 0.5f, -1.0f);
     return b.Finish();
@@ -140,6 +151,25 @@ MeshData MakePlane() {
     return b.Finish();
 }
 
+MeshData MakeGrid() {
+    Builder b;
+    const Vec3 up{0.0f, 1.0f, 0.0f};
+    const float step = 1.0f / float(kGridCells);
+    for (int z = 0; z <= kGridCells; ++z) {
+        for (int x = 0; x <= kGridCells; ++x) {
+            b.Vertex({-0.5f + step * float(x), 0.0f, -0.5f + step * float(z)}, up);
+        }
+    }
+    const uint32_t row = kGridCells + 1;
+    for (uint32_t z = 0; z < uint32_t(kGridCells); ++z) {
+        for (uint32_t x = 0; x < uint32_t(kGridCells); ++x) {
+            const uint32_t a = z * row + x;
+            b.Quad(a, a + 1, a + 1 + row, a + row);
+        }
+    }
+    return b.Finish();
+}
+
 MeshData MakeRing() {
     Builder b;
     b.Annulus(0.0f, 0.4f, 0.5f, 1.0f);
@@ -148,11 +178,27 @@ MeshData MakeRing() {
 
 } // namespace
 
-const MeshData& PrimitiveMesh(PrimitiveKind kind) {
-    static const std::array<MeshData, kPrimitiveKindCount> meshes{
-        MakeBox(), MakeSphereLike(0.0f), MakeSphereLike(0.5f), MakeCylinder(), MakeCone(), MakePlane(), MakeRing(),
+const MeshData& PrimitiveMesh(PrimitiveKind kind, MeshDetail detail) {
+    static const std::array<MeshData, kPrimitiveKindCount> full{
+        MakeBox(),
+        MakeSphereLike(0.0f, kFull),
+        MakeSphereLike(0.5f, kFull),
+        MakeCylinder(kFull),
+        MakeCone(kFull),
+        MakePlane(),
+        MakeRing(),
+        MakeGrid(),
     };
-    return meshes[size_t(kind)];
+    static const std::array<MeshData, 4> coarse{
+        MakeSphereLike(0.0f, kCoarse),
+        MakeSphereLike(0.5f, kCoarse),
+        MakeCylinder(kCoarse),
+        MakeCone(kCoarse),
+    };
+    if (detail == MeshDetail::Coarse && HasCoarseMesh(kind)) {
+        return coarse[size_t(kind) - size_t(PrimitiveKind::Sphere)];
+    }
+    return full[size_t(kind)];
 }
 
 const MeshBounds& PrimitiveBounds(PrimitiveKind kind) {

@@ -12,9 +12,11 @@ namespace engine {
 /// - Box: 1 x 1 x 1. Sphere: diameter 1. Capsule and Cylinder: diameter 1, height 2, along y.
 /// - Cone: base diameter 1 at y = 0, apex at y = 1. Plane: 1 x 1 in the xz plane, facing up.
 /// - Ring: a flat band in the xz plane facing up, outer radius 0.5, inner radius 0.4.
-enum class PrimitiveKind : uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Plane, Ring };
+/// - Grid: the plane cut into kGridCells x kGridCells squares, for surfaces lit facet by facet (the sea).
+enum class PrimitiveKind : uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Plane, Ring, Grid };
 
-inline constexpr int kPrimitiveKindCount = 7;
+inline constexpr int kPrimitiveKindCount = 8;
+inline constexpr int kGridCells = 48;
 
 struct MeshVertex {
     Vec3 position;
@@ -29,8 +31,19 @@ struct MeshData {
     std::vector<uint32_t> indices;
 };
 
+/// How finely a round shape is cut: coarse meshes have a quarter of the triangles, for shapes drawn a few
+/// dozen pixels across (the renderer picks by size on screen). Flat shapes have one mesh for both.
+enum class MeshDetail : uint8_t { Full, Coarse };
+inline constexpr int kMeshDetailCount = 2;
+
+/// True for the round shapes (sphere, capsule, cylinder, cone), which have a coarse mesh of their own.
+constexpr bool HasCoarseMesh(PrimitiveKind kind) {
+    return kind == PrimitiveKind::Sphere || kind == PrimitiveKind::Capsule || kind == PrimitiveKind::Cylinder ||
+           kind == PrimitiveKind::Cone;
+}
+
 /// The shared mesh of a kind; built on first use and kept for the process.
-const MeshData& PrimitiveMesh(PrimitiveKind kind);
+const MeshData& PrimitiveMesh(PrimitiveKind kind, MeshDetail detail = MeshDetail::Full);
 
 /// The box around a kind's mesh, in its unit sizes.
 struct MeshBounds {
@@ -38,10 +51,16 @@ struct MeshBounds {
 };
 const MeshBounds& PrimitiveBounds(PrimitiveKind kind);
 
-/// True for shapes made only of flat faces (box, plane, ring): each triangle's three normals are equal, so
+/// True for shapes made only of flat faces (box, plane, ring, grid): each triangle's three normals are equal, so
 /// without a rim light a face is lit the same all over and the renderer lights it once per vertex.
+/// True for flat shapes lying in the xz plane of their object (plane, grid): such a shape can fill the view.
+constexpr bool IsFlat(PrimitiveKind kind) {
+    return kind == PrimitiveKind::Plane || kind == PrimitiveKind::Grid;
+}
+
 constexpr bool IsFaceted(PrimitiveKind kind) {
-    return kind == PrimitiveKind::Box || kind == PrimitiveKind::Plane || kind == PrimitiveKind::Ring;
+    return kind == PrimitiveKind::Box || kind == PrimitiveKind::Plane || kind == PrimitiveKind::Ring ||
+           kind == PrimitiveKind::Grid;
 }
 
 } // namespace engine

@@ -108,9 +108,11 @@ bool ParticleRenderer::Init() {
     return true;
 }
 
-void ParticleRenderer::Render(ParticleSystem& particles, const Camera& camera, const ColorGrade& grade, float vignette,
-                              int width, int height) {
+void ParticleRenderer::Render(ParticleSystem& particles, const Camera& camera, const SceneRenderer& scene, int width,
+                              int height) {
     m_drawCalls = 0;
+    const ColorGrade& grade = scene.grade;
+    const float vignette = scene.vignette;
     particles.BuildSprites(camera.transform().position());
     const auto& alpha = particles.alpha();
     const auto& additive = particles.additive();
@@ -138,7 +140,7 @@ void ParticleRenderer::Render(ParticleSystem& particles, const Camera& camera, c
 
     glBindVertexArray(m_vao);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    scene.UseFrameDepth();
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -153,6 +155,8 @@ void ParticleRenderer::Render(ParticleSystem& particles, const Camera& camera, c
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
 }

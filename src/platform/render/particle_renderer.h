@@ -7,6 +7,7 @@ namespace engine {
 
 class Camera;
 class ParticleSystem;
+class SceneRenderer;
 
 /// Draws a world's particles over the finished scene, before the screen filters: the alpha-blended ones
 /// in one instanced draw, far to near, then the additive ones in another (plus, under a vignette, the cap
@@ -24,9 +25,9 @@ public:
 
     /// Builds the particles' sprites for the camera and draws them into the bound framebuffer, over the
     /// scene drawn for the same camera (its depth buffer still bound). `width`, `height`: the framebuffer's
-    /// size in pixels; `grade` and `vignette` as the scene was drawn with.
-    void Render(ParticleSystem& particles, const Camera& camera, const ColorGrade& grade, float vignette, int width,
-                int height);
+    /// size in pixels; `grade` and `vignette` as the scene was drawn with; `scene` gives the frame's depth range
+    /// and test, which alternate from frame to frame.
+    void Render(ParticleSystem& particles, const Camera& camera, const SceneRenderer& scene, int width, int height);
 
     /// Draw calls issued by the last Render.
     int drawCalls() const { return m_drawCalls; }

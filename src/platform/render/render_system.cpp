@@ -29,12 +29,13 @@ void RenderSystem::Draw() {
         m_queue.Build(world(), SceneRenderer::ViewProjection(*camera), camera->transform().position(), time);
         const ScreenEffects effects = ReadScreenEffects(*camera);
         m_scene.grade = effects.grade();
+        m_scene.time = time;
         m_passes.Begin(effects, width, height);
         m_scene.vignette = m_passes.sceneVignette();
         m_scene.Render(*camera, m_queue, width, height);
         // Only a world that shows effects has particles; the screen filters go over them too.
         if (auto* particles = world().GetSystem<ParticleSystem>()) {
-            m_particles.Render(*particles, *camera, m_scene.grade, m_scene.vignette, width, height);
+            m_particles.Render(*particles, *camera, m_scene, width, height);
             m_timer.Mark("particles");
         }
         m_passes.End();

@@ -29,10 +29,12 @@ void PointSpriteAttributes(size_t firstSprite) {
 } // namespace
 
 SceneRenderer::~SceneRenderer() {
-    for (GpuMesh& m : m_meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
+    for (auto& details : m_meshes) {
+        for (GpuMesh& m : details) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
     }
     glDeleteVertexArrays(1, &m_spriteVao);
     glDeleteVertexArrays(1, &m_emptyVao);
@@ -46,9 +48,10 @@ bool SceneRenderer::Init() {
         return false;
     }
     glGenBuffers(1, &m_instanceBuffer);
-    for (int k = 0; k < kPrimitiveKindCount; ++k) {
-        const MeshData& data = PrimitiveMesh(PrimitiveKind(k));
-        GpuMesh& m = m_meshes[size_t(k)];
+    for (int i = 0; i < kPrimitiveKindCount * kMeshDetailCount; ++i) {
+        const int k = i / kMeshDetailCount, detail = i % kMeshDetailCount;
+        const MeshData& data = PrimitiveMesh(PrimitiveKind(k), MeshDetail(detail));
+        GpuMesh& m = m_meshes[size_t(k)][size_t(detail)];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
@@ -106,8 +109,8 @@ void SceneRenderer::SetFrameUniforms(const Mat4& viewProj, const Camera& camera,
     const Vec3 up = camera.transform().up();
     const Vec3 bg = glm::clamp(grade.Apply(glm::pow(Vec3(camera.backgroundColor), Vec3(1.0f / 2.2f))), 0.0f, 1.0f);
     // Every program gets the whole set; a uniform a program does not have is located at -1 and ignored.
-    for (GLuint p :
-         {programs.mesh, programs.faceted, programs.shadow, programs.glow, programs.glowCap, programs.background}) {
+    for (GLuint p : {programs.mesh, programs.faceted, programs.tiles, programs.bricks, programs.shadow,
+                     programs.contact, programs.glow, programs.glowCap, programs.background}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(lighting.direction));
@@ -120,6 +123,7 @@ void SceneRenderer::SetFrameUniforms(const Mat4& viewProj, const Camera& camera,
         glUniform2f(glGetUniformLocation(p, "uGrade"), grade.saturation, grade.contrast);
         glUniform3fv(glGetUniformLocation(p, "uBackground"), 1, glm::value_ptr(bg));
         glUniform1f(glGetUniformLocation(p, "uVignette"), vignette);
+        glUniform1f(glGetUniformLocation(p, "uTime"), time);
         glUniform2f(glGetUniformLocation(p, "uFrameScale"), 1.0f / float(width), 1.0f / float(height));
     }
 }
@@ -140,8 +144,28 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    // The colour needs no clear: the background triangle fills whatever the shapes leave.
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Neither buffer is cleared. The colour: the background triangle fills whatever the shapes leave. The
+    // depth: frames take turns with the two halves of the depth range, the test flipped on every other one,
+    // so whatever the last frame left lies in the other half and counts as farther than anything drawn now.
+    // Every pixel is written each frame (by a shape, or by the background at the far value 0.5 both halves
+    // share), so no value two frames old survives into a frame of its own half. A new target, or one of a
+    // new size, has no such history and is cleared once.
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (GLuint(target) != m_depthTarget || x != m_depthRect[0] || y != m_depthRect[1] || w != m_depthRect[2] ||
+        h != m_depthRect[3]) {
+        m_depthTarget = GLuint(target);
+        m_depthRect = {x, y, w, h};
+        glClearDepth(1.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        m_upperHalf = true; // the cleared 1.0 lies beyond the lower half, where the next frame starts
+    }
+    m_upperHalf = !m_upperHalf;
+    if (m_upperHalf) {
+        glDepthRange(1.0, 0.5);
+    } else {
+        glDepthRange(0.0, 0.5);
+    }
     glDisable(GL_SCISSOR_TEST);
     const auto mark = [this](const char* pass) {
         if (timer) {
@@ -153,7 +177,7 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     const Mat4 viewProj = ViewProjection(camera);
     SetFrameUniforms(viewProj, camera, width, height);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    glDepthFunc(depthTest());
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
@@ -166,8 +190,12 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
                  GL_STREAM_DRAW);
 
     const auto drawBatch = [&](const DrawBatch& b) {
-        glUseProgram(IsFaceted(b.mesh) && !b.rim ? programs.faceted : programs.mesh);
-        const GpuMesh& m = m_meshes[size_t(b.mesh)];
+        const bool flat = IsFaceted(b.mesh) && !b.rim;
+        glUseProgram(!flat                                 ? programs.mesh
+                     : b.pattern == SurfacePattern::Tiles  ? programs.tiles
+                     : b.pattern == SurfacePattern::Bricks ? programs.bricks
+                                                           : programs.faceted);
+        const GpuMesh& m = m_meshes[size_t(b.mesh)][size_t(b.detail)];
         glBindVertexArray(m.vao);
         PointInstanceAttributes(b.first);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
@@ -180,9 +208,8 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
     }
     mark("opaque");
 
-    // The background where the depth buffer is still clear, before anything blends over it; nowhere when
-    // a plane fills the view.
-    glDepthMask(GL_FALSE);
+    // The background where no shape was drawn, before anything blends over it; nowhere when a plane fills the
+    // view. It writes the far value, so next frame's test finds this frame's half everywhere.
     glDisable(GL_CULL_FACE);
     if (!queue.backgroundHidden()) {
         glUseProgram(programs.background);
@@ -190,16 +217,21 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++m_drawCalls;
     }
+    glDepthMask(GL_FALSE);
     mark("background");
 
     // Everything that blends: shadows over the ground, then see-through shapes, then glows added last.
     m_sprites.assign(queue.shadows().begin(), queue.shadows().end());
     m_sprites.insert(m_sprites.end(), queue.glows().begin(), queue.glows().end());
+    for (const ContactInstance& c : queue.contacts()) {
+        m_sprites.push_back({c.centerYaw, c.halfSpreadDark});
+    }
     glBindBuffer(GL_ARRAY_BUFFER, m_spriteBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_sprites.size() * sizeof(SpriteInstance)), m_sprites.data(),
                  GL_STREAM_DRAW);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawSprites(programs.contact, queue.shadows().size() + queue.glows().size(), queue.contacts().size());
     DrawSprites(programs.shadow, 0, queue.shadows().size());
     mark("shadows");
 
@@ -225,6 +257,8 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
 
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
 }

@@ -101,14 +101,88 @@ void main() {
 }
 )";
 
+// The sea's swell, for the faceted program: three waves of different headings and speeds tilt each vertex's
+// normal, and the flat facets take the light of their last vertex, so the sea glitters facet by facet while
+// the surface itself stays a plane (it can still fill the view). Only the slopes matter, so no height.
+const char* kWavesGlsl = R"(uniform float uTime;
+uniform vec3 uCameraPos;
+vec3 WaveNormal(vec2 p, float size) {
+    float k = 6.2831853 / size;
+    const vec2 d1 = vec2(0.8, 0.6), d2 = vec2(-0.45, 0.89), d3 = vec2(0.96, -0.28);
+    vec2 g = d1 * (0.30 * cos(dot(d1, p) * k + uTime * 1.1))
+           + d2 * (0.22 * cos(dot(d2, p) * k * 1.7 + uTime * 1.6))
+           + d3 * (0.14 * cos(dot(d3, p) * k * 2.9 + uTime * 2.3));
+    return normalize(vec3(-g.x, 1.0, -g.y));
+}
+// The sun caught on a facet: a small highlight, per vertex like the rest.
+vec3 Glint(vec3 n, vec3 world) {
+    vec3 toEye = normalize(uCameraPos - world);
+    return uLightColor * (0.6 * pow(max(dot(reflect(uLightDir, n), toEye), 0.0), 24.0));
+}
+)";
+
 // A flat face without a rim light has one colour all over: light it per vertex, leave the pixels only the
 // vignette. Most of the screen is such faces (the ground, walls), so this is where software rendering saves.
 const char* kFacetedVs = R"(flat out vec4 vColor;
 void main() {
     mat4 m = Model();
     vec4 world = m * vec4(aPos, 1.0);
-    vColor = vec4(Output(Light(normalize(WorldNormal(m)), SurfaceColor()) + iEmission.rgb), iColor.a);
+    vec3 n = normalize(WorldNormal(m));
+    vec3 c = SurfaceColor();
+    vec3 lit;
+    if (iParams.z > 2.5) { // waves
+        n = WaveNormal(world.xz, iParams.w);
+        lit = Light(n, c) + Glint(n, world.xyz);
+    } else {
+        lit = Light(n, c);
+    }
+    vColor = vec4(Output(lit + iEmission.rgb), iColor.a);
     gl_Position = uViewProj * world;
+}
+)";
+
+// Flagstones and bricks: lit per vertex like the faceted program, with the pattern's coordinates passed on so
+// the pixels only add a few operations. Tiles lie in the world's xz plane; bricks run along each side of a
+// box in courses half as high as a brick is long, with flagstones on top, and darken toward the box's foot
+// where the sky's light does not reach.
+const char* kPatternedVs = R"(flat out vec4 vColor;
+out vec3 vPattern; // xy: in stones or bricks; z: height above the foot, world units
+void main() {
+    mat4 m = Model();
+    vec4 world = m * vec4(aPos, 1.0);
+    vec3 n = normalize(WorldNormal(m));
+    vColor = vec4(Output(Light(n, SurfaceColor()) + iEmission.rgb), iColor.a);
+    float size = iParams.w;
+    float height = (aPos.y + 0.5) * length(iM1.xyz);
+    vPattern = vec3(world.xz / size, height);
+    if (abs(n.y) < 0.5) { // a side: courses along it
+        vec2 along = normalize(vec2(-n.z, n.x));
+        vPattern.xy = vec2(dot(world.xz, along), height * 2.0) / size;
+    }
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Software rendering pays for every operation on every pixel, and runs both sides of a branch, so flagstones
+// and bricks are programs of their own and each a handful of operations: grout lines as a step; bricks add the
+// half-brick shift of every other course, a light and a dark brick in turn, and a linear darkening toward the
+// box's foot. The floor, most of the screen, has only the grout.
+const char* kPatternedFs = R"(flat in vec4 vColor;
+in vec3 vPattern;
+out vec4 fragColor;
+void main() {
+    vec2 p = vPattern.xy;
+#if defined(BRICKS)
+    float row = floor(p.y);
+    p.x += 0.5 * mod(row, 2.0);
+    // A brick course is half as high as a brick is long, so its grout line is twice as wide in its units.
+    vec2 g = step(vec2(0.46, 0.42), abs(fract(p) - 0.5));
+    float shade = (1.0 - 0.06 * mod(floor(p.x) + row, 2.0)) * min(0.62 + 0.42 * vPattern.z, 1.0);
+#else
+    vec2 g = step(vec2(0.475), abs(fract(p) - 0.5));
+    float shade = 1.0;
+#endif
+    fragColor = vec4(Vignette(vColor.rgb * (shade * (1.0 - 0.24 * max(g.x, g.y)))), vColor.a);
 }
 )";
 
@@ -137,6 +211,35 @@ out vec4 fragColor;
 void main() {
     float d = length(vCorner);
     fragColor = vec4(Vignette(clamp(Grade(vColor.rgb), 0.0, 1.0)), vColor.a * (1.0 - smoothstep(0.25, 1.0, d)));
+}
+)";
+
+// The darkening round a box's foot: a rectangle on the ground, the footprint grown by the spread, fading
+// out from the footprint's edge. Inside the footprint the box itself hides it.
+const char* kContactVs = R"(layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenterYaw;
+layout(location = 2) in vec4 iHalfSpreadDark;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+flat out vec4 vHalfSpreadDark;
+void main() {
+    vec2 local = aCorner * (iHalfSpreadDark.xy + iHalfSpreadDark.z);
+    vLocal = local;
+    vHalfSpreadDark = iHalfSpreadDark;
+    float c = cos(iCenterYaw.w), s = sin(iCenterYaw.w);
+    vec2 xz = vec2(local.x * c - local.y * s, local.x * s + local.y * c);
+    gl_Position = uViewProj * vec4(iCenterYaw.x + xz.x, iCenterYaw.y, iCenterYaw.z + xz.y, 1.0);
+}
+)";
+
+// Black needs neither the grade nor the vignette: both leave it black.
+const char* kContactFs = R"(in vec2 vLocal;
+flat in vec4 vHalfSpreadDark;
+out vec4 fragColor;
+void main() {
+    vec2 q = max(abs(vLocal) - vHalfSpreadDark.xy, 0.0);
+    float d = 1.0 - min(length(q) / vHalfSpreadDark.z, 1.0);
+    fragColor = vec4(0.0, 0.0, 0.0, vHalfSpreadDark.w * d * d);
 }
 )";
 
@@ -198,12 +301,15 @@ bool ScenePrograms::Build() {
     const std::string lit = std::string(kGradeGlsl) + kLightGlsl;
     const std::string vignette = kVignetteGlsl;
     mesh = build("mesh", instance + kMeshVs, lit + vignette + kMeshFs);
-    faceted = build("faceted mesh", instance + lit + kFacetedVs, vignette + kFacetedFs);
+    faceted = build("faceted mesh", instance + lit + kWavesGlsl + kFacetedVs, vignette + kFacetedFs);
+    tiles = build("flagstones", instance + lit + kPatternedVs, vignette + kPatternedFs);
+    bricks = build("bricks", instance + lit + kPatternedVs, "#define BRICKS\n" + vignette + kPatternedFs);
+    contact = build("contact shadow", kContactVs, kContactFs);
     shadow = build("blob shadow", kShadowVs, kGradeGlsl + vignette + kShadowFs);
     glow = build("glow", kGlowVs, "uniform vec2 uGrade;\n" + vignette + kGlowFs);
     glowCap = build("glow cap", kGlowVs, vignette + kGlowCapFs);
     background = build("background", kBackgroundVs, vignette + kBackgroundFs);
-    if (!mesh || !faceted || !shadow || !glow || !glowCap || !background) {
+    if (!mesh || !faceted || !tiles || !bricks || !shadow || !contact || !glow || !glowCap || !background) {
         Delete();
         return false;
     }
@@ -211,7 +317,7 @@ bool ScenePrograms::Build() {
 }
 
 void ScenePrograms::Delete() {
-    for (GLuint* p : {&mesh, &faceted, &shadow, &glow, &glowCap, &background}) {
+    for (GLuint* p : {&mesh, &faceted, &tiles, &bricks, &shadow, &contact, &glow, &glowCap, &background}) {
         glDeleteProgram(*p);
         *p = 0;
     }

@@ -10,6 +10,7 @@
 #include "platform/render/shader.h"
 
 #include <algorithm>
+#include <string>
 
 namespace engine {
 namespace {
@@ -24,11 +25,11 @@ void main() {
 }
 )";
 
-// Blur or sharpening from the offscreen copy; the copy is already graded, and grading commutes with both.
-const char* kFs = R"(#version 330 core
-in vec2 vUv;
+// Blur or sharpening from the offscreen copy, each a program of its own: software rendering runs both sides
+// of a branch for every pixel, so one program with a branch paid for the blur's taps on every sharpened
+// pixel. The copy is already graded, and grading commutes with both.
+const char* kFilterFs = R"(in vec2 vUv;
 uniform sampler2D uScene;
-uniform int uBlur;
 uniform vec2 uBlurCenter;
 uniform float uBlurStrength;
 uniform int uBlurSamples;
@@ -36,25 +37,25 @@ uniform float uSharpness;
 out vec4 fragColor;
 void main() {
     vec3 c;
-    if (uBlur != 0) {
-        // Taps toward the centre; a quarter of the way there at full strength still reads as speed.
-        vec2 toCenter = (uBlurCenter - vUv) * (uBlurStrength * 0.25);
-        c = vec3(0.0);
-        for (int i = 0; i < uBlurSamples; ++i) {
-            c += texture(uScene, vUv + toCenter * (float(i) / float(uBlurSamples - 1))).rgb;
-        }
-        c /= float(uBlurSamples);
-    } else {
-        // Whole texels: fetches skip the filtering that software rendering pays for on every tap.
-        ivec2 p = ivec2(gl_FragCoord.xy);
-        ivec2 last = textureSize(uScene, 0) - 1;
-        c = texelFetch(uScene, p, 0).rgb;
-        vec3 n = texelFetch(uScene, min(p + ivec2(1, 0), last), 0).rgb
-               + texelFetch(uScene, max(p - ivec2(1, 0), ivec2(0)), 0).rgb
-               + texelFetch(uScene, min(p + ivec2(0, 1), last), 0).rgb
-               + texelFetch(uScene, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
-        c += (c - n * 0.25) * uSharpness;
+#if defined(BLUR)
+    // Taps toward the centre; a quarter of the way there at full strength still reads as speed.
+    vec2 toCenter = (uBlurCenter - vUv) * (uBlurStrength * 0.25);
+    c = vec3(0.0);
+    for (int i = 0; i < uBlurSamples; ++i) {
+        c += texture(uScene, vUv + toCenter * (float(i) / float(uBlurSamples - 1))).rgb;
     }
+    c /= float(uBlurSamples);
+#else
+    // Whole texels: fetches skip the filtering that software rendering pays for on every tap.
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uScene, 0) - 1;
+    c = texelFetch(uScene, p, 0).rgb;
+    vec3 n = texelFetch(uScene, min(p + ivec2(1, 0), last), 0).rgb
+           + texelFetch(uScene, max(p - ivec2(1, 0), ivec2(0)), 0).rgb
+           + texelFetch(uScene, min(p + ivec2(0, 1), last), 0).rgb
+           + texelFetch(uScene, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
+    c += (c - n * 0.25) * uSharpness;
+#endif
     fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
@@ -110,12 +111,16 @@ ScreenPasses::~ScreenPasses() {
     glDeleteTextures(1, &m_color);
     glDeleteRenderbuffers(1, &m_depth);
     glDeleteVertexArrays(1, &m_vao);
-    glDeleteProgram(m_program);
-    glDeleteProgram(m_overlayProgram);
+    for (GLuint p : {m_sharpenProgram, m_blurProgram, m_overlayProgram}) {
+        glDeleteProgram(p);
+    }
 }
 
 bool ScreenPasses::Init() {
-    m_program = BuildProgram("screen passes", kVs, kFs);
+    const std::string filter = kFilterFs;
+    m_sharpenProgram = BuildProgram("screen sharpening", kVs, ("#version 330 core\n" + filter).c_str());
+    m_blurProgram = BuildProgram("screen blur", kVs, ("#version 330 core\n#define BLUR\n" + filter).c_str());
+    m_program = m_sharpenProgram && m_blurProgram ? m_sharpenProgram : 0;
     m_overlayProgram = BuildProgram("screen overlay", kVs, kOverlayFs);
     glGenVertexArrays(1, &m_vao);
     return m_program != 0 && m_overlayProgram != 0;
@@ -146,7 +151,6 @@ void ScreenPasses::Resize(int width, int height) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Line("screen passes: offscreen target " + std::to_string(width) + "x" + std::to_string(height) +
                   " incomplete; filters off");
-        glDeleteProgram(m_program);
         m_program = 0;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -171,16 +175,16 @@ void ScreenPasses::End() {
         glViewport(0, 0, m_width, m_height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        glUseProgram(m_program);
+        const ScreenEffects& e = m_effects;
+        const GLuint program = e.radialBlur ? m_blurProgram : m_sharpenProgram;
+        glUseProgram(program);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_color);
-        const ScreenEffects& e = m_effects;
-        glUniform1i(glGetUniformLocation(m_program, "uScene"), 0);
-        glUniform1i(glGetUniformLocation(m_program, "uBlur"), e.radialBlur);
-        glUniform2f(glGetUniformLocation(m_program, "uBlurCenter"), e.blurCenter.x, e.blurCenter.y);
-        glUniform1f(glGetUniformLocation(m_program, "uBlurStrength"), e.blurStrength);
-        glUniform1i(glGetUniformLocation(m_program, "uBlurSamples"), e.blurSamples);
-        glUniform1f(glGetUniformLocation(m_program, "uSharpness"), e.sharpen ? e.sharpness : 0.0f);
+        glUniform1i(glGetUniformLocation(program, "uScene"), 0);
+        glUniform2f(glGetUniformLocation(program, "uBlurCenter"), e.blurCenter.x, e.blurCenter.y);
+        glUniform1f(glGetUniformLocation(program, "uBlurStrength"), e.blurStrength);
+        glUniform1i(glGetUniformLocation(program, "uBlurSamples"), e.blurSamples);
+        glUniform1f(glGetUniformLocation(program, "uSharpness"), e.sharpen ? e.sharpness : 0.0f);
         glBindVertexArray(m_vao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);

@@ -85,7 +85,8 @@ private:
     int m_drawCalls = 0;
     int m_width = 0, m_height = 0;           // the offscreen target
     int m_frameWidth = 0, m_frameHeight = 0; // the screen this frame
-    GLuint m_program = 0, m_overlayProgram = 0, m_vao = 0;
+    GLuint m_sharpenProgram = 0, m_blurProgram = 0, m_overlayProgram = 0, m_vao = 0;
+    GLuint m_program = 0; ///< the sharpening program while the offscreen target works; 0 turns the filters off
     GLuint m_fbo = 0, m_color = 0, m_depth = 0;
 };
 
