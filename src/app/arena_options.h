@@ -23,8 +23,8 @@ struct ArenaOptions {
     /// The window steps the game by the headless frame time each frame, whatever the wall clock says, so a
     /// windowed run (a script, a recording) plays out exactly as the same run headless.
     bool fixedFrame = false;
-    std::string script; ///< UI script to play (docs/ui_script.md); empty: none
-    std::string server; ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
+    std::string script;     ///< UI script to play (docs/ui_script.md); empty: none
+    std::string server;     ///< room service HOST:PORT; empty: ARENA_SERVER or the one in this process
     bool heroSheet = false; ///< open the scene of all heroes side by side instead of the menu or a match
 };
 
