@@ -300,7 +300,7 @@ void Propagation(const Options& o, uint16_t redisPort, const std::vector<Node>& 
 // ---- the load: rooms of 8 in worker processes ----
 
 struct Counters {
-    uint64_t posesSent = 0, posesReceived = 0, failures = 0, disconnects = 0;
+    uint64_t posesSent = 0, posesReceived = 0, failures = 0, disconnects = 0, earlyJoins = 0;
 };
 
 struct LoadClient {
@@ -311,6 +311,7 @@ struct LoadClient {
     int32_t actor = 0;
     int objectsSeen = 0;
     uint64_t nextPose = 0;
+    uint64_t joinAfter = 0; ///< a join that came before the room reached this node's directory waits and asks again
 };
 
 int WorkerMain(const std::vector<Node>& nodes, int firstRoom, int rooms, double seconds, int in, int out) {
@@ -362,6 +363,14 @@ int WorkerMain(const std::vector<Node>& nodes, int firstRoom, int rooms, double 
                 latency.Add(now - std::min(now, pose->sendTime));
             }
         } else if (const auto* failed = std::get_if<net::RoomFailed>(&e.message)) {
+            // A room made a moment ago on another node reaches this node's directory a few milliseconds later;
+            // a player would see it listed first, so a join that beat it asks again.
+            if (!c.creator && !c.inRoom && failed->op == net::RoomOp::Join) {
+                ++counters.earlyJoins;
+                c.joinAsked = false;
+                c.joinAfter = Now() + 20'000;
+                return;
+            }
             ++counters.failures;
             std::fprintf(stderr, "cluster_load: %s\n", failed->reason.c_str());
         }
@@ -377,7 +386,8 @@ int WorkerMain(const std::vector<Node>& nodes, int firstRoom, int rooms, double 
                 }
                 // Players join once they are welcomed and their room exists (a message sent before the link is
                 // up goes nowhere).
-                if (!c->creator && !c->joinAsked && c->session.welcomed() && made.count(c->room)) {
+                if (!c->creator && !c->joinAsked && c->session.welcomed() && made.count(c->room) &&
+                    Now() >= c->joinAfter) {
                     c->joinAsked = true;
                     c->session.Send(net::JoinRoom{"load-" + std::to_string(c->room)});
                 }
@@ -495,6 +505,7 @@ void Load(const Options& o, const std::vector<Node>& nodes) {
         total.posesSent += c.posesSent;
         total.posesReceived += c.posesReceived;
         total.failures += c.failures;
+        total.earlyJoins += c.earlyJoins;
         total.disconnects += c.disconnects;
         if (!cpuStart.empty() && &w == &workers.front()) {
             // The CPU window closes when the first worker reports, at the end of its streaming.
@@ -515,11 +526,11 @@ void Load(const Options& o, const std::vector<Node>& nodes) {
         close(w.fromWorker);
     }
     std::printf("  poses sent %llu, delivered %llu (%.1f per send), one-way p50 %.2f ms, p99 %.2f ms; "
-                "%llu refusals, %llu disconnects\n",
+                "%llu refusals, %llu disconnects, %llu joins asked again after beating the directory\n",
                 (unsigned long long)total.posesSent, (unsigned long long)total.posesReceived,
                 total.posesSent ? double(total.posesReceived) / double(total.posesSent) : 0.0,
                 latency.Percentile(0.5) / 1000, latency.Percentile(0.99) / 1000, (unsigned long long)total.failures,
-                (unsigned long long)total.disconnects);
+                (unsigned long long)total.disconnects, (unsigned long long)total.earlyJoins);
 }
 
 } // namespace

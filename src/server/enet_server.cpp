@@ -108,11 +108,12 @@ void EnetServer::Poll(int timeoutMs) {
     if (m_directory) {
         m_service.SetTime(Now());
         m_directory->Deliver(m_service);
+        m_service.PublishToDirectory();
     }
-    // Every room change goes to every client in the lobby (and to the cluster's directory): paced, a room that
-    // filled player by player costs each of them one update rather than one per join, and rooms filling all at
-    // once cannot swamp the service.
-    if (const uint64_t now = MonotonicUs(); now >= m_nextLobby) {
+    // Every room change goes to every client in the lobby: paced, a room that filled player by player costs each
+    // of them one update rather than one per join, and rooms filling all at once cannot swamp the service. A
+    // change after a quiet spell goes at once.
+    if (const uint64_t now = MonotonicUs(); now >= m_nextLobby && m_service.lobbyChanged()) {
         m_service.Flush();
         m_nextLobby = now + uint64_t(m_def.lobbyEveryUs);
     }

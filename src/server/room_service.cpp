@@ -429,17 +429,22 @@ void RoomService::RemoveRemoteRoom(const std::string& name) {
     }
 }
 
-void RoomService::Flush() {
-    if (m_directory) {
-        for (const std::string& name : m_directoryDirty) {
-            if (auto it = m_rooms.find(name); it != m_rooms.end()) {
-                m_directory->Publish(RoomRecord{it->second->LobbyEntry(), it->second->open});
-            } else {
-                m_directory->Withdraw(name);
-            }
-        }
-        m_directoryDirty.clear();
+void RoomService::PublishToDirectory() {
+    if (!m_directory) {
+        return;
     }
+    for (const std::string& name : m_directoryDirty) {
+        if (auto it = m_rooms.find(name); it != m_rooms.end()) {
+            m_directory->Publish(RoomRecord{it->second->LobbyEntry(), it->second->open});
+        } else {
+            m_directory->Withdraw(name);
+        }
+    }
+    m_directoryDirty.clear();
+}
+
+void RoomService::Flush() {
+    PublishToDirectory();
     if (m_lobbyDirty.empty()) {
         return;
     }

@@ -48,8 +48,13 @@ public:
     void OnReceive(PeerId peer, uint8_t channel, std::span<const uint8_t> bytes);
     /// The connection is gone: the peer leaves its room and its objects are destroyed.
     void OnDisconnect(PeerId peer);
-    /// Sends the lobby's pending room-list changes.
+    /// Sends the lobby's pending room-list changes to its clients.
     void Flush();
+    /// Hands this node's room changes to the cluster's directory (nothing without one). Cheap, and what other
+    /// nodes' joins wait on, so it runs every poll while the lobby's own updates are paced.
+    void PublishToDirectory();
+    /// Room-list changes are waiting for Flush.
+    bool lobbyChanged() const { return !m_lobbyDirty.empty(); }
     /// Tells every peer the service is stopping and disconnects them all.
     void Shutdown();
 
