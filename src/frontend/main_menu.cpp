@@ -200,6 +200,9 @@ void MainMenu::ValidateText() {
         engine::SecureStore::SetString("nickname", typed);
     }
     nicknameInput->text.clear();
+    if (nicknamePlaceholder) {
+        nicknamePlaceholder->gameObject().SetActive(true);
+    }
 }
 
 void MainMenu::OpenLeaderboard() {
