@@ -29,6 +29,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/services/rating_prompt.h"
 #include "platform/text/localization.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -333,6 +334,24 @@ engine::Popup& BuildInputError(engine::World& w, engine::Transform& top) {
     return popup;
 }
 
+// The local rating prompt has no store page to open, so both answers only close it.
+engine::Popup& BuildRatePopup(engine::World& w, engine::Transform& top) {
+    engine::Popup& popup = MakePopup(w, top, "Rate Popup", {900, 480}, "Rate_Title");
+    engine::Transform& panel = *popup.transform().GetChild(0);
+    TextNode(w, panel, "Message", {.position = {0, 20}, .size = {820, 120}}, engine::Localization::Get("Rate_Content"),
+             36);
+    const auto answer = [&popup] {
+        engine::RatingPrompt::Close();
+        popup.Close();
+    };
+    MakeButton(w, panel, "Rate Now", {.anchor = {0.5f, 0}, .position = {-150, 70}, .size = {260, 90}}, kButton, "Rate",
+               40, answer);
+    popup.backButton =
+        &MakeButton(w, panel, "Rate Later", {.anchor = {0.5f, 0}, .position = {150, 70}, .size = {260, 90}}, kSlot,
+                    "Later", 40, answer);
+    return popup;
+}
+
 // The floor the tutorial's demo fighters walk on.
 void BuildMenuFloor(engine::World& w) {
     const engine::MapLoadResult loaded = engine::LoadMapFile(engine::MapPath("Menu"));
@@ -377,6 +396,7 @@ void BuildMenu(engine::World& w) {
     menu.modePopup = &BuildModePopup(w, top);
     menu.newSkillPopup = &BuildNewSkillPopup(w, top, menu);
     menu.inputError = &BuildInputError(w, top);
+    menu.ratePopup = &BuildRatePopup(w, top);
     BuildSideButtons(w, menu.menuPopup->transform(), BuildHelpPopup(w, top, menu), BuildSettingsPopup(w, top),
                      BuildSharePopup(w, top, menu));
     BuildTutorial(w, top, menu);

@@ -211,6 +211,9 @@ void MainMenu::OpenLeaderboard() {
 
 void MainMenu::OpenRate() {
     engine::RatingPrompt::Force(RateTexts());
+    if (ratePopup) {
+        ratePopup->Open();
+    }
 }
 
 } // namespace frontend

@@ -6,6 +6,7 @@
 #include "frontend/skills.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
+#include "platform/services/rating_prompt.h"
 #include "platform/store/profile.h"
 #include "platform/text/localization.h"
 #include "platform/ui/button.h"
@@ -211,7 +212,7 @@ TEST_F(MenuFixture, EscapeClosesTheOpenPopup) {
         world->Step();
         world->Step();
     };
-    for (engine::Popup* popup : {menu.modePopup, menu.inputError, menu.newSkillPopup}) {
+    for (engine::Popup* popup : {menu.modePopup, menu.inputError, menu.newSkillPopup, menu.ratePopup}) {
         SCOPED_TRACE(popup->gameObject().name);
         popup->Open();
         escape();
@@ -235,6 +236,20 @@ TEST_F(MenuFixture, EscapeClosesTheOpenPopup) {
     }
     EXPECT_FALSE(menu.shopPopup->isOpen());
     EXPECT_TRUE(menu.menuPopup->isOpen());
+}
+
+// The Rate button shows the local prompt on screen until either of its buttons answers it.
+TEST_F(MenuFixture, RateShowsThePromptUntilItIsAnswered) {
+    MainMenu& menu = LoadMenu();
+    for (const char* answer : {"Rate Now", "Rate Later"}) {
+        SCOPED_TRACE(answer);
+        Find("Rate Button")->GetComponent<engine::Button>()->Click();
+        ASSERT_TRUE(menu.ratePopup->isOpen());
+        EXPECT_TRUE(engine::RatingPrompt::isShowing());
+        Find(answer)->GetComponent<engine::Button>()->Click();
+        EXPECT_FALSE(menu.ratePopup->isOpen());
+        EXPECT_FALSE(engine::RatingPrompt::isShowing());
+    }
 }
 
 TEST_F(MenuFixture, NewSkillBadgeAndPopupUntilTheSkillsAreSeen) {
