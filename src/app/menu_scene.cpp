@@ -29,6 +29,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/services/rating_prompt.h"
 #include "platform/text/localization.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -162,6 +163,9 @@ void BuildNickname(engine::World& w, engine::Transform& parent, MainMenu& menu) 
     menu.nicknamePlaceholder = &TextNode(w, field.transform(), "Placeholder", {.size = {440, 80}},
                                          engine::Localization::Get("Menu_Nickname"), 34, Vec4(0.8f, 0.8f, 0.8f, 1));
     auto& input = field.AddComponent<engine::InputField>();
+    // The caption gives way while a name is typed over it; ending the edit brings it back.
+    input.onValueChanged.push_back(
+        [&menu](const std::string& typed) { menu.nicknamePlaceholder->gameObject().SetActive(typed.empty()); });
     input.onEndEdit.push_back([](const std::string&) { OnMenu (&MainMenu::ValidateText)(); });
     menu.nicknameInput = &input;
 }
@@ -235,18 +239,21 @@ engine::Popup& BuildSkillsPopup(engine::World& w, engine::Transform& top, MainMe
             .row = &row,
         };
     }
-    MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 60}, .size = {260, 90}}, kSlot, "Menu_Close",
-               40, [&popup] { popup.Close(); });
+    popup.backButton = &MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 60}, .size = {260, 90}},
+                                   kSlot, "Menu_Close", 40, [&popup] { popup.Close(); });
     return popup;
 }
 
 // The shop's own controls lie around the heroes, whose cards sit on the hud root under them.
-engine::Popup& BuildShopPopup(engine::World& w, engine::Transform& top, MainMenu& menu, engine::Popup& skills) {
+engine::Popup& BuildShopPopup(engine::World& w, engine::Transform& top, MainMenu& menu) {
     GameObject& root = Fill(w, top, "Shop Popup");
     engine::Transform& t = root.transform();
     auto& popup = root.AddComponent<engine::Popup>();
-    MakeButton(w, t, "Back Button", {.anchor = {0, 0}, .pivot = {0, 0}, .position = {40, 40}, .size = {260, 110}},
-               kSlot, "Menu_Back", 44, OnMenu(&MainMenu::Menu));
+    popup.backButton =
+        &MakeButton(w, t, "Back Button", {.anchor = {0, 0}, .pivot = {0, 0}, .position = {40, 40}, .size = {260, 110}},
+                    kSlot, "Menu_Back", 44, OnMenu(&MainMenu::Menu));
+    // Built after the shop, so the skills popup draws over the shop's controls and takes the presses there.
+    engine::Popup& skills = BuildSkillsPopup(w, top, menu);
     engine::Button& open = MakeButton(w, t, "Skills Button",
                                       {.anchor = {1, 0}, .pivot = {1, 0}, .position = {-40, 40}, .size = {300, 110}},
                                       kButton, "Menu_Skills", 44, [&skills] {
@@ -288,8 +295,8 @@ engine::Popup& BuildNewSkillPopup(engine::World& w, engine::Transform& top, Main
     menu.newSkillName = &TextNode(w, panel, "Name", {.position = {0, -10}, .size = {600, 60}}, "", 44, kGold);
     menu.newSkillLevel = &TextNode(w, panel, "Level", {.position = {0, -70}, .size = {600, 50}}, "", 34);
     menu.newSkillDesc = &TextNode(w, panel, "Desc", {.position = {0, -130}, .size = {680, 50}}, "", 30);
-    MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 70}, .size = {260, 90}}, kSlot, "Menu_Close",
-               40, [&popup] { popup.Close(); });
+    popup.backButton = &MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 70}, .size = {260, 90}},
+                                   kSlot, "Menu_Close", 40, [&popup] { popup.Close(); });
     return popup;
 }
 
@@ -312,8 +319,8 @@ engine::Popup& BuildModePopup(engine::World& w, engine::Transform& top) {
     mode.stats = &stats;
     mode.unlock = &unlock;
     mode.unlockLabel = &Label(unlock, "", 26);
-    MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 70}, .size = {260, 90}}, kSlot, "Menu_Close",
-               40, [&popup] { popup.Close(); });
+    popup.backButton = &MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 70}, .size = {260, 90}},
+                                   kSlot, "Menu_Close", 40, [&popup] { popup.Close(); });
     return popup;
 }
 
@@ -322,8 +329,26 @@ engine::Popup& BuildInputError(engine::World& w, engine::Transform& top) {
     engine::Transform& panel = *popup.transform().GetChild(0);
     TextNode(w, panel, "Message", {.position = {0, 10}, .size = {820, 80}}, engine::Localization::Get("Input_Length"),
              36);
-    MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 60}, .size = {260, 90}}, kSlot, "Menu_Close",
-               40, [&popup] { popup.Close(); });
+    popup.backButton = &MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 60}, .size = {260, 90}},
+                                   kSlot, "Menu_Close", 40, [&popup] { popup.Close(); });
+    return popup;
+}
+
+// The local rating prompt has no store page to open, so both answers only close it.
+engine::Popup& BuildRatePopup(engine::World& w, engine::Transform& top) {
+    engine::Popup& popup = MakePopup(w, top, "Rate Popup", {900, 480}, "Rate_Title");
+    engine::Transform& panel = *popup.transform().GetChild(0);
+    TextNode(w, panel, "Message", {.position = {0, 20}, .size = {820, 120}}, engine::Localization::Get("Rate_Content"),
+             36);
+    const auto answer = [&popup] {
+        engine::RatingPrompt::Close();
+        popup.Close();
+    };
+    MakeButton(w, panel, "Rate Now", {.anchor = {0.5f, 0}, .position = {-150, 70}, .size = {260, 90}}, kButton, "Rate",
+               40, answer);
+    popup.backButton =
+        &MakeButton(w, panel, "Rate Later", {.anchor = {0.5f, 0}, .position = {150, 70}, .size = {260, 90}}, kSlot,
+                    "Later", 40, answer);
     return popup;
 }
 
@@ -367,10 +392,11 @@ void BuildMenu(engine::World& w) {
     menu.menuPopup = &BuildMenuPopup(w, top, menu);
     GameObject& cards = Fill(w, top, "Hud Root");
     menu.hudRoot = &cards.transform();
-    menu.shopPopup = &BuildShopPopup(w, top, menu, BuildSkillsPopup(w, top, menu));
+    menu.shopPopup = &BuildShopPopup(w, top, menu);
     menu.modePopup = &BuildModePopup(w, top);
     menu.newSkillPopup = &BuildNewSkillPopup(w, top, menu);
     menu.inputError = &BuildInputError(w, top);
+    menu.ratePopup = &BuildRatePopup(w, top);
     BuildSideButtons(w, menu.menuPopup->transform(), BuildHelpPopup(w, top, menu), BuildSettingsPopup(w, top),
                      BuildSharePopup(w, top, menu));
     BuildTutorial(w, top, menu);

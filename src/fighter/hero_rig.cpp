@@ -62,6 +62,22 @@ Pose DeathPose(int which, float t) {
 
 } // namespace
 
+float HeroRig::Pace() const {
+    if (!animator || !animator->controller()) {
+        return 0.0f;
+    }
+    if (animator->controller()->FindParameter("Speed") >= 0) {
+        return std::clamp(animator->GetFloat("Speed"), 0.0f, 1.5f);
+    }
+    // The menu's controllers have no speed, only a Run state, which is a full run; a cross-fade blends it.
+    const engine::AnimatorStateInfo base = animator->GetCurrentState(0);
+    const auto runs = [](std::string_view state) { return state == "Run" ? 1.0f : 0.0f; };
+    if (!base.inTransition()) {
+        return runs(base.name);
+    }
+    return runs(base.previousName) + (runs(base.name) - runs(base.previousName)) * base.blend;
+}
+
 void HeroRig::LateUpdate() {
     if (!posing || !animator) {
         return;
@@ -79,8 +95,8 @@ void HeroRig::LateUpdate() {
         p.legL = p.legR = 70.0f * std::sin(t * kPi);
         p.armL = p.armR = 60.0f * std::sin(t * kPi);
     } else {
-        // Walk cycle: stride and pace grow with the speed parameter (1 at a full run).
-        const float speed = std::clamp(animator->GetFloat("Speed"), 0.0f, 1.5f);
+        // Walk cycle: stride and pace grow with the speed (1 at a full run).
+        const float speed = Pace();
         m_cycle += dt * (2.0f + 9.0f * speed);
         const float stride = 10.0f + 35.0f * std::min(speed, 1.0f);
         const float swing = std::sin(m_cycle);

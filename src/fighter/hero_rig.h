@@ -10,7 +10,7 @@ class Transform;
 
 namespace fighter {
 
-/// Poses a procedural hero model from its animator: walk and run cycles blended by "Speed", the throw and
+/// Poses a procedural hero model from its animator: walk and run cycles blended by the pace, the throw and
 /// the pick on the upper-body layer, the roll and the four deaths on the base layer. Posing is only done
 /// where someone looks at the model (`posing` is switched on by the window); headless runs skip it, and the
 /// animator's events and hooks are the same either way.
@@ -28,6 +28,10 @@ public:
 
     /// Set by the windowed game; off in headless runs.
     static inline bool posing = false;
+
+    /// How fast the legs go, 0 standing to 1 at a full run: the animator's "Speed" where its controller has
+    /// one, else read from its Run state.
+    float Pace() const;
 
 protected:
     void LateUpdate() override;

@@ -200,6 +200,9 @@ void MainMenu::ValidateText() {
         engine::SecureStore::SetString("nickname", typed);
     }
     nicknameInput->text.clear();
+    if (nicknamePlaceholder) {
+        nicknamePlaceholder->gameObject().SetActive(true);
+    }
 }
 
 void MainMenu::OpenLeaderboard() {
@@ -208,6 +211,9 @@ void MainMenu::OpenLeaderboard() {
 
 void MainMenu::OpenRate() {
     engine::RatingPrompt::Force(RateTexts());
+    if (ratePopup) {
+        ratePopup->Open();
+    }
 }
 
 } // namespace frontend

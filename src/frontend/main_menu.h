@@ -80,6 +80,7 @@ public:
     engine::InputField* nicknameInput = nullptr;
     engine::Text* nicknamePlaceholder = nullptr;
     engine::Popup* inputError = nullptr;
+    engine::Popup* ratePopup = nullptr; ///< shows the local rating prompt while it is forced
     engine::AudioSource* buyAudio = nullptr;
     std::string shareUrl = "https://arena-brawl.example/play"; ///< the link a share sends
     engine::Material* gray = nullptr;

@@ -5,12 +5,15 @@
 #include "frontend/model_data.h"
 #include "frontend/skills.h"
 #include "platform/core/log.h"
+#include "platform/input/input_system.h"
+#include "platform/services/rating_prompt.h"
 #include "platform/store/profile.h"
 #include "platform/text/localization.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_navigation.h"
 #include "ui/number_effect.h"
 
 #include <sqlite3.h>
@@ -185,7 +188,12 @@ TEST_F(MenuFixture, NicknameIsStoredOnlyWhenItFits) {
     EXPECT_EQ(menu.nicknameInput->text, "");
     menu.inputError->Close();
 
-    menu.nicknameInput->Submit("Brawler");
+    // The caption gives way to the name while it is typed, and comes back with the stored name.
+    menu.nicknameInput->Type("Braw");
+    menu.nicknameInput->Type("ler");
+    EXPECT_FALSE(Visible("Placeholder"));
+    menu.nicknameInput->Submit(menu.nicknameInput->text);
+    EXPECT_TRUE(Visible("Placeholder"));
     EXPECT_FALSE(menu.inputError->isOpen());
     EXPECT_EQ(engine::SecureStore::GetString("nickname"), "Brawler");
     EXPECT_EQ(menu.nicknamePlaceholder->text, "Brawler");
@@ -193,6 +201,55 @@ TEST_F(MenuFixture, NicknameIsStoredOnlyWhenItFits) {
     // The next menu start shows it in the field.
     world.reset();
     EXPECT_EQ(LoadMenu().nicknamePlaceholder->text, "Brawler");
+}
+
+// Escape closes the popup on top, as its own Close or Back would: over the menu, and the skills over the shop.
+TEST_F(MenuFixture, EscapeClosesTheOpenPopup) {
+    MainMenu& menu = LoadMenu();
+    const auto escape = [&] {
+        engine::InputSystem::Of(*world).keyboard().SetKey(engine::Key::Escape, true);
+        engine::InputSystem::Of(*world).keyboard().SetKey(engine::Key::Escape, false);
+        world->Step();
+        world->Step();
+    };
+    for (engine::Popup* popup : {menu.modePopup, menu.inputError, menu.newSkillPopup, menu.ratePopup}) {
+        SCOPED_TRACE(popup->gameObject().name);
+        popup->Open();
+        escape();
+        EXPECT_FALSE(popup->isOpen());
+        EXPECT_TRUE(menu.menuPopup->isOpen());
+    }
+
+    Find("Shop Button")->GetComponent<engine::Button>()->Click();
+    for (int frame = 0; frame < 600 && !Visible("Skills Button"); ++frame) {
+        world->Step();
+    }
+    Find("Skills Button")->GetComponent<engine::Button>()->Click();
+    ASSERT_TRUE(Visible("Skills Popup"));
+    EXPECT_EQ(engine::UiNavigation::Of(*world).TopPopup(), Find("Skills Popup")->GetComponent<engine::Popup>());
+    escape();
+    EXPECT_FALSE(Visible("Skills Popup"));
+    EXPECT_TRUE(menu.shopPopup->isOpen());
+    escape();
+    for (int frame = 0; frame < 600 && !menu.menuPopup->isOpen(); ++frame) {
+        world->Step();
+    }
+    EXPECT_FALSE(menu.shopPopup->isOpen());
+    EXPECT_TRUE(menu.menuPopup->isOpen());
+}
+
+// The Rate button shows the local prompt on screen until either of its buttons answers it.
+TEST_F(MenuFixture, RateShowsThePromptUntilItIsAnswered) {
+    MainMenu& menu = LoadMenu();
+    for (const char* answer : {"Rate Now", "Rate Later"}) {
+        SCOPED_TRACE(answer);
+        Find("Rate Button")->GetComponent<engine::Button>()->Click();
+        ASSERT_TRUE(menu.ratePopup->isOpen());
+        EXPECT_TRUE(engine::RatingPrompt::isShowing());
+        Find(answer)->GetComponent<engine::Button>()->Click();
+        EXPECT_FALSE(menu.ratePopup->isOpen());
+        EXPECT_FALSE(engine::RatingPrompt::isShowing());
+    }
 }
 
 TEST_F(MenuFixture, NewSkillBadgeAndPopupUntilTheSkillsAreSeen) {

@@ -115,10 +115,28 @@ TEST_F(UiNavigationTest, TypedTextGoesWholeIntoTheFieldThatWasTapped) {
     name->onEndEdit.push_back([&](const std::string& t) { ended = t; });
     PressKey(Key::Return);
     EXPECT_EQ(ended, "ab玩");
-    // A press on a button clicks it and leaves the typing where it was.
+    // A press elsewhere ends the edit with what was typed, then clicks; nothing typed, nothing to end.
+    EXPECT_TRUE(navigation.TypeText("!"));
     navigation.Press(Pixels(*shop));
+    EXPECT_EQ(ended, "ab玩!");
     EXPECT_EQ(clicks, std::vector<std::string>{"Shop"});
-    EXPECT_EQ(navigation.focused(), &name->gameObject());
+    EXPECT_EQ(navigation.focused(), nullptr);
+    ended.clear();
+    name->text.clear();
+    navigation.Press(Pixels(name->gameObject()));
+    navigation.Press(Pixels(*shop));
+    EXPECT_EQ(ended, "");
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Shop", "Shop"}));
+}
+
+// A check on ending the edit that opens a popup takes the press that left the field.
+TEST_F(UiNavigationTest, APopupOpenedByLeavingAFieldTakesThePress) {
+    name->onEndEdit.push_back([this](const std::string&) { dialog->Open(); });
+    navigation.Press(Pixels(name->gameObject()));
+    navigation.TypeText("ab");
+    EXPECT_EQ(navigation.Press(Pixels(*help)), nullptr);
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_EQ(clicks, std::vector<std::string>{});
 }
 
 TEST_F(UiNavigationTest, AToggleFlipsByPressAndByReturn) {

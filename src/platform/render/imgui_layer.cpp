@@ -1,17 +1,12 @@
 #include "platform/render/imgui_layer.h"
 
-#include "platform/core/log.h"
 #include "platform/render/shader.h"
+#include "platform/render/ui_fonts.h"
 
 #include <imgui.h>
 
-#include <filesystem>
-
 namespace engine {
 namespace {
-
-constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kChineseFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 const char* kVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -55,26 +50,8 @@ bool ImGuiLayer::Init() {
     io.LogFilename = nullptr;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 
-    if (std::filesystem::exists(kLatinFont)) {
-        m_font = io.Fonts->AddFontFromFileTTF(kLatinFont, fontBakeSize, nullptr, io.Fonts->GetGlyphRangesDefault());
-    } else {
-        Log::Line(std::string("ui: font ") + kLatinFont + " not found; using the built-in font");
-    }
-    if (m_font && std::filesystem::exists(kChineseFont)) {
-        ImFontConfig merge;
-        merge.MergeMode = true;
-        merge.OversampleH = 1; // thousands of glyphs: keep the atlas small
-        merge.OversampleV = 1;
-        io.Fonts->AddFontFromFileTTF(kChineseFont, fontBakeSize, &merge,
-                                     io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
-    } else if (m_font) {
-        Log::Line(std::string("ui: font ") + kChineseFont + " not found; Chinese text shows as boxes");
-    }
-    if (!m_font) {
-        ImFontConfig config;
-        config.SizePixels = fontBakeSize;
-        m_font = io.Fonts->AddFontDefault(&config);
-    }
+    ImVector<ImWchar> chinese; // the merged face's ranges, read when the atlas is built below
+    m_font = AddUiFonts(*io.Fonts, fontBakeSize, chinese);
 
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;

@@ -126,15 +126,18 @@ void DrawSelector(ImDrawList& list, ImFont* font, const Selector& selector, ImVe
     }
 }
 
-void DrawInputField(ImDrawList& list, ImFont* font, const InputField& field, bool hasImage, ImVec2 a, ImVec2 b) {
+void DrawInputField(ImDrawList& list, ImFont* font, const InputField& field, const Image* image, ImVec2 a, ImVec2 b) {
     const float h = b.y - a.y;
-    if (!hasImage) {
+    if (!image) {
         list.AddRectFilled(a, b, IM_COL32(250, 250, 250, 235), h * 0.2f);
     }
     if (font) {
+        // Dark on the plain white field or a light image, white on a dark one, so what is typed always reads.
+        const Vec4 c = image ? image->color : Vec4(1.0f);
+        const bool dark = 0.299f * c.x + 0.587f * c.y + 0.114f * c.z < 0.5f;
         const float pad = h * 0.25f;
         DrawAlignedText(list, font, field.text, h * 0.5f, {a.x + pad, a.y}, {b.x - pad, b.y}, TextAnchor::MiddleLeft,
-                        IM_COL32(30, 30, 40, 255));
+                        dark ? IM_COL32(255, 255, 255, 255) : IM_COL32(30, 30, 40, 255));
     }
 }
 
@@ -226,7 +229,7 @@ void Walk(ImDrawList& list, ImFont* font, const GameObject& go, const CanvasFram
             DrawSelector(list, font, *selector, a, b);
         }
         if (const auto* field = go.GetComponent<InputField>(); field && field->isActiveAndEnabled()) {
-            DrawInputField(list, font, *field, liveImage, a, b);
+            DrawInputField(list, font, *field, liveImage ? image : nullptr, a, b);
         }
         if (const auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) {
             DrawText(list, font, *text, frame, a, b);

@@ -100,12 +100,30 @@ GameObject* UiNavigation::focused() const {
 }
 
 void UiNavigation::Focus(GameObject* control) {
+    LeaveField(control);
     m_focus = control;
+}
+
+bool UiNavigation::LeaveField(const GameObject* next) {
+    GameObject* focus = m_focus.Get();
+    auto* field = focus && focus != next ? focus->GetComponent<InputField>() : nullptr;
+    if (!field) {
+        return false;
+    }
+    m_focus = nullptr;
+    if (field->text.empty()) {
+        return false; // nothing typed: nothing to check
+    }
+    // Leaving a text field ends its edit, as a phone's keyboard closing does, so what was typed is checked and
+    // never left behind half-entered. A popup that the check opens takes the press that left the field.
+    const Popup* before = TopPopup();
+    field->Submit(field->text);
+    return TopPopup() != before;
 }
 
 GameObject* UiNavigation::Press(Vec2 screenPixels) {
     GameObject* hit = HitTestControl(world(), screenPixels);
-    if (!hit) {
+    if (LeaveField(hit) || !hit) {
         return nullptr;
     }
     if (auto* button = hit->GetComponent<Button>(); button && button->interactable) {
@@ -154,7 +172,7 @@ void UiNavigation::Move(Vec2 direction) {
             best = candidate;
         }
     }
-    if (best) {
+    if (best && !LeaveField(best)) {
         m_focus = best;
     }
 }

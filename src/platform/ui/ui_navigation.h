@@ -43,6 +43,8 @@ private:
     void Move(Vec2 direction);
     void Submit();
     void Back();
+    /// Ends the focused text field's edit when the focus goes to `next`; true when that opened a popup.
+    bool LeaveField(const GameObject* next);
 
     Ref<GameObject> m_focus;
     unsigned m_padHeld = 0; ///< last frame's d-pad, A and B across pads, to see their edges
