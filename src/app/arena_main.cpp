@@ -46,6 +46,7 @@
 #include "platform/core/random.h"
 #include "platform/graphics/particle_system.h"
 #include "platform/input/input.h"
+#include "platform/render/app_pause.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/render_system.h"
@@ -405,11 +406,14 @@ int RunWindowed(const Options& options) {
     FrameStats stats;
     bool running = true;
     bool finishing = false;
+    AppPause appPause;
     while (running) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 running = false;
+            } else if (const std::optional<bool> paused = appPause.Handle(event)) {
+                world.ApplicationPause(*paused);
             } else {
                 input.Handle(event);
             }
