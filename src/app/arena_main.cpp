@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -349,6 +350,12 @@ int RunWindowed(const Options& options) {
     }
     World world;
     game::InstallSystems(world);
+    // Each window plays a match of its own: two windows on one machine would otherwise draw the same spawn
+    // points and stand their fighters on one spot. A fixed-frame run keeps the fixed state, so a picture script
+    // plays out the same every time.
+    if (!options.fixedFrame) {
+        world.EnsureSystem<RandomGenerator>().Seed(std::random_device{}());
+    }
     auto& render = world.AddSystem<RenderSystem>(*window);
     if (!render.Init()) {
         std::fprintf(stderr, "arena: the renderer could not be built (see the log)\n");
