@@ -1,8 +1,11 @@
-// The application's pause in the online match: the world's pause reaches the room object, which leaves the
-// room, and the reconnect popup offers the way back. Against a real room service on a free loopback port.
+// Leaving the online match before its end: the world's pause reaches the room object, which leaves the room
+// and offers the way back; Quit in the pause popup leaves it too. Against a real room service on a free
+// loopback port.
 #include "lobby_fixture.h"
 
 #include "online/online_game_logic.h"
+#include "platform/ui/button.h"
+#include "ui/common_interface.h"
 
 namespace {
 
@@ -39,6 +42,19 @@ TEST_F(RoomPause, APauseLeavesTheRoomAndOffersTheWayBackWhileAResumeAloneDoesNot
     world->ApplicationPause(true);
     EXPECT_TRUE(StepUntil([] { return !engine::Network::inRoom(); })) << "the pause did not leave the room";
     EXPECT_TRUE(StepUntil([&] { return logic.reconnectPopup->isOpen(); })) << "no way back was offered";
+}
+
+// Quitting to the menu from the pause popup leaves the match: the room must not keep a fighter nobody plays.
+TEST_F(RoomPause, QuitFromThePausePopupLeavesTheRoom) {
+    EnterMatch("Quit Room");
+    ui::CommonInterface::Instance->StartPause();
+    engine::GameObject* quit = Find("Quit");
+    ASSERT_NE(quit, nullptr);
+    for (const auto& click : quit->GetComponent<engine::Button>()->onClick) {
+        click();
+    }
+    EXPECT_TRUE(StepUntil([this] { return world->sceneName() == "Menu"; })) << "the menu did not load";
+    EXPECT_TRUE(StepUntil([] { return !engine::Network::inRoom(); })) << "still in the room from the menu";
 }
 
 } // namespace
