@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@
 #include "platform/core/random.h"
 #include "platform/graphics/particle_system.h"
 #include "platform/input/input.h"
+#include "platform/render/app_pause.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/render_system.h"
@@ -348,6 +350,12 @@ int RunWindowed(const Options& options) {
     }
     World world;
     game::InstallSystems(world);
+    // Each window plays a match of its own: two windows on one machine would otherwise draw the same spawn
+    // points and stand their fighters on one spot. A fixed-frame run keeps the fixed state, so a picture script
+    // plays out the same every time.
+    if (!options.fixedFrame) {
+        world.EnsureSystem<RandomGenerator>().Seed(std::random_device{}());
+    }
     auto& render = world.AddSystem<RenderSystem>(*window);
     if (!render.Init()) {
         std::fprintf(stderr, "arena: the renderer could not be built (see the log)\n");
@@ -405,11 +413,14 @@ int RunWindowed(const Options& options) {
     FrameStats stats;
     bool running = true;
     bool finishing = false;
+    AppPause appPause;
     while (running) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 running = false;
+            } else if (const std::optional<bool> paused = appPause.Handle(event)) {
+                world.ApplicationPause(*paused);
             } else {
                 input.Handle(event);
             }

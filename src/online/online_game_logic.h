@@ -42,8 +42,6 @@ public:
     void Click_Retry();
     void Click_Failed();
     void Click_LeaveMatch();
-    /// The application was paused (true) or came back (false); a pause leaves the room.
-    void OnApplicationPause(bool paused);
     /// The online name: the stored nickname when it verifies, else the device's name.
     static std::string GetNickname();
 
@@ -55,6 +53,8 @@ protected:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    /// The application was paused (true) or came back (false); a pause leaves the room.
+    void OnApplicationPause(bool paused) override;
 
 private:
     void OnNetworkEvent(const engine::NetEventInfo& event);

@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/input/touch_button.h"
 #include "platform/input/touch_stick.h"
+#include "platform/net/network.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
@@ -189,6 +190,10 @@ GameObject& BuildMatchScreen(engine::World& w, MatchMode mode) {
     MakeButton(w, pausePanel, "Resume", {.position = {0, 0}, .size = {420, 110}}, kButton, "Battle_Resume", 48,
                [] { CommonInterface::Instance->ResumePause(); });
     MakeButton(w, pausePanel, "Quit", {.position = {0, -140}, .size = {420, 110}}, kSlot, "Battle_Quit", 48, [] {
+        // Online, quitting is leaving the match: the room must not keep a fighter that nobody plays.
+        if (engine::Network::inRoom()) {
+            engine::Network::LeaveRoom();
+        }
         engine::Time::SetTimeScale(1.0f);
         engine::SceneManager::LoadScene("Menu");
     });

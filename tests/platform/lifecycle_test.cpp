@@ -27,6 +27,7 @@ struct Probe : Component {
     void LateUpdate() override { Note("LateUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
 };
 
 using Events = std::vector<std::string>;
@@ -134,6 +135,22 @@ INSTANTIATE_TEST_SUITE_P(Transitions, LifecycleCases,
                              }
                              return name;
                          });
+
+// The window's pause and resume reach every live component, and only those: a disabled component and one on
+// an inactive object stay quiet.
+TEST_F(LifecycleTest, ApplicationPauseAndResumeReachLiveComponentsOnly) {
+    GameObject& a = world.CreateObject("a");
+    a.AddComponent<Probe>("a");
+    a.AddComponent<Probe>("a-off").SetEnabled(false);
+    GameObject& b = world.CreateObject("b", &a.transform());
+    b.AddComponent<Probe>("b");
+    world.CreateObject("c", &b.transform()).AddComponent<Probe>("c").gameObject().SetActive(false);
+    world.Step();
+    Take();
+    world.ApplicationPause(true);
+    world.ApplicationPause(false);
+    EXPECT_EQ(Take(), (Events{"a:Pause", "b:Pause", "a:Resume", "b:Resume"}));
+}
 
 TEST_F(LifecycleTest, NewComponentAwakesAtOnceAndStartsInTheNextUpdatePhase) {
     GameObject& go = world.CreateObject("a");

@@ -26,6 +26,8 @@ class World;
 /// - OnDestroy: at the end of the frame in which its object was destroyed (only if Awake ran).
 /// - OnTriggerEnter: when a trigger pair involving one of the object's colliders starts to overlap.
 /// - OnSpawned / OnDespawned: when an object pool hands the object out or takes it back.
+/// - OnApplicationPause: when the application goes to the background or loses the player (true) and when it
+///   comes back (false); only live components hear it.
 ///
 /// `SetEnabled(false)` runs OnDisable but routines and invocations go on; deactivating the object stops
 /// its routines. Invocations end only when the object is destroyed.
@@ -90,6 +92,7 @@ public:
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     virtual void OnSpawned() {}
     virtual void OnDespawned() {}
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
 
 private:
     friend class World;

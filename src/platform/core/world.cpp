@@ -153,6 +153,32 @@ void World::CollectHierarchy(GameObject& root, std::vector<GameObject*>& out) {
     }
 }
 
+void World::ApplicationPause(bool paused) {
+    WorldScope scope(*this);
+    // Collected first: a component may leave the scene or build objects while it hears the pause.
+    std::vector<GameObject*> all;
+    for (GameObject* root : m_roots) {
+        CollectHierarchy(*root, all);
+    }
+    std::vector<ObjectId> ids;
+    ids.reserve(all.size());
+    for (GameObject* go : all) {
+        ids.push_back(go->id());
+    }
+    for (ObjectId id : ids) {
+        GameObject* go = Resolve(id);
+        if (!go || go->m_destroying) {
+            continue;
+        }
+        for (size_t i = 0; i < go->m_components.size(); ++i) {
+            Component& c = *go->m_components[i];
+            if (c.isActiveAndEnabled()) {
+                c.OnApplicationPause(paused);
+            }
+        }
+    }
+}
+
 void World::BeginConstruction() {
     ++m_constructionDepth;
 }

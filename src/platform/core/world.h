@@ -77,6 +77,10 @@ public:
 
     Phase phase() const { return m_phase; }
 
+    /// Tells every live component that the application was paused (true) or resumed (false). The window
+    /// calls it when it is minimized, loses focus or goes to the background, and again when it comes back.
+    void ApplicationPause(bool paused);
+
     // ---- Time ----
 
     double time() const { return m_time; }
