@@ -280,6 +280,20 @@ engine::Popup& BuildShopPopup(engine::World& w, engine::Transform& top, MainMenu
                        });
         Label(Fill(w, arrow.transform(), "Label"), left ? "<" : ">", 72, kGold);
     }
+    // Left and Right step the heroes (the arrows above are their touch form); Up and Down walk the centred
+    // card, then Back and Skills.
+    popup.focusOrder = [&menu, &popup, &open] {
+        std::vector<GameObject*> controls = menu.CentredCardControls();
+        for (engine::Button* own : {popup.backButton, &open}) {
+            if (own->gameObject().activeInHierarchy()) {
+                controls.push_back(&own->gameObject());
+            }
+        }
+        return controls;
+    };
+    if (menu.selector) {
+        menu.selector->screen = &popup;
+    }
     root.SetActive(false);
     return popup;
 }
