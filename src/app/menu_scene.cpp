@@ -332,7 +332,8 @@ engine::Popup& BuildModePopup(engine::World& w, engine::Transform& top) {
     mode.icon = &lock;
     mode.stats = &stats;
     mode.unlock = &unlock;
-    mode.unlockLabel = &Label(unlock, "", 26);
+    // Small enough that "Reach 1,000 points in Arena to unlock" stays inside the button.
+    mode.unlockLabel = &Label(unlock, "", 21);
     popup.backButton = &MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 70}, .size = {260, 90}},
                                    kSlot, "Menu_Close", 40, [&popup] { popup.Close(); });
     return popup;
