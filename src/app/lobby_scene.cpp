@@ -220,7 +220,7 @@ void BuildLobby(engine::World& w) {
     BuildRoomList(w, top, lobby);
     MakeButton(w, top, "Quick Match",
                {.anchor = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-50, 120}, .size = {320, 200}}, kVideoButton,
-               "Lobby_QuickMatch", 52, OnLobby(&MultiplayerMenu::Click_QuickMatch));
+               "Lobby_QuickMatch", 44, OnLobby(&MultiplayerMenu::Click_QuickMatch));
     MakeButton(w, top, "Create Room",
                {.anchor = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-50, -120}, .size = {320, 140}}, kButton,
                "Lobby_CreateRoom", 44, OnLobby(&MultiplayerMenu::Open_CreateRoom));

@@ -280,6 +280,20 @@ engine::Popup& BuildShopPopup(engine::World& w, engine::Transform& top, MainMenu
                        });
         Label(Fill(w, arrow.transform(), "Label"), left ? "<" : ">", 72, kGold);
     }
+    // Left and Right step the heroes (the arrows above are their touch form); Up and Down walk the centred
+    // card, then Back and Skills.
+    popup.focusOrder = [&menu, &popup, &open] {
+        std::vector<GameObject*> controls = menu.CentredCardControls();
+        for (engine::Button* own : {popup.backButton, &open}) {
+            if (own->gameObject().activeInHierarchy()) {
+                controls.push_back(&own->gameObject());
+            }
+        }
+        return controls;
+    };
+    if (menu.selector) {
+        menu.selector->screen = &popup;
+    }
     root.SetActive(false);
     return popup;
 }
@@ -318,7 +332,8 @@ engine::Popup& BuildModePopup(engine::World& w, engine::Transform& top) {
     mode.icon = &lock;
     mode.stats = &stats;
     mode.unlock = &unlock;
-    mode.unlockLabel = &Label(unlock, "", 26);
+    // Small enough that "Reach 1,000 points in Arena to unlock" stays inside the button.
+    mode.unlockLabel = &Label(unlock, "", 21);
     popup.backButton = &MakeButton(w, panel, "Close", {.anchor = {0.5f, 0}, .position = {0, 70}, .size = {260, 90}},
                                    kSlot, "Menu_Close", 40, [&popup] { popup.Close(); });
     return popup;

@@ -156,12 +156,13 @@ engine::Popup& BuildSharePopup(engine::World& w, engine::Transform& top, fronten
         TextNode(w, panel, "Share Done", {.anchor = {0.5f, 0}, .position = {0, 190}, .size = {900, 60}},
                  engine::Localization::Get("Share_Copied"), 32, kRoll);
     done.gameObject().SetActive(false);
-    MakeButton(w, panel, "Share Send", {.anchor = {0.5f, 0}, .position = {-300, 70}, .size = {320, 90}}, kButton,
+    // Send and Close stand as one pair centred on the panel, 60 units apart.
+    MakeButton(w, panel, "Share Send", {.anchor = {0.5f, 0}, .position = {-160, 70}, .size = {320, 90}}, kButton,
                "Share_Send", 36, [&menu, &done] {
                    engine::ShareService::Share(engine::Localization::Get("Share_Text"), menu.shareUrl);
                    done.gameObject().SetActive(true);
                });
-    CloseButton(w, panel, popup);
+    CloseButton(w, panel, popup).GetComponent<engine::RectTransform>()->anchoredPosition.x = 190.0f;
     return popup;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_codes.h"
+#include "platform/ui/ui_navigation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,8 @@ void HeroSelector::Initialise(int start) {
 void HeroSelector::Update() {
     using engine::Input;
     // One step per push of the arrows, the d-pad or the stick; holding does not scroll on.
-    const float h = Input::GetAxis("Horizontal");
+    const bool keys = !screen || engine::UiNavigation::Of(gameObject().world()).TopPopup() == screen;
+    const float h = keys ? Input::GetAxis("Horizontal") : 0.0f;
     const int direction = h > kPushed ? 1 : h < -kPushed ? -1 : 0;
     if (direction != 0 && direction != m_held) {
         Select(m_index + direction);

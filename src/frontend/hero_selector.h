@@ -8,7 +8,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Popup;
+} // namespace engine
 
 namespace frontend {
 
@@ -21,6 +22,9 @@ public:
     float dragStep = 120.0f;  ///< screen pixels of drag that step one hero
     float slideSpeed = 10.0f; ///< how fast the row follows, per second
     bool dragEnabled = true;  ///< drags count only while the shop's touch area is held (`MainMenu.slide`)
+    /// The keys, the d-pad and the stick step only while this is the topmost open popup, so a window opened
+    /// over the shop keeps its arrows. None: always. Not owned.
+    const engine::Popup* screen = nullptr;
     std::vector<engine::Ref<engine::GameObject>> items;
     std::function<void()> onCenter;
 

@@ -109,6 +109,9 @@ public:
     void UpdatePrice();
     /// The selector has centred a hero: it runs on the spot, the others stand.
     void OnSelect();
+    /// The shown controls of the centred hero's card (Buy, Select or Share): the only card the keys and the
+    /// d-pad reach, so Enter never buys a hero off to the side.
+    std::vector<engine::GameObject*> CentredCardControls() const;
     void Slide(bool on);
     void InitCharacter();
     void ValidateText();

@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_hit_test.h"
 
 #include <algorithm>
 
@@ -35,6 +36,18 @@ engine::Image& BuildTransition(engine::World& w, engine::Vec4 colour) {
     auto& image = fill.AddComponent<engine::Image>();
     image.color = engine::Vec4(engine::Vec3(colour), 0.0f);
     return image;
+}
+
+void CollectControls(engine::GameObject& go, std::vector<engine::GameObject*>& out) {
+    if (!go.activeInHierarchy()) {
+        return;
+    }
+    if (engine::IsUiControl(go)) {
+        out.push_back(&go);
+    }
+    for (engine::Transform* child : go.transform().children()) {
+        CollectControls(child->gameObject(), out);
+    }
 }
 
 } // namespace
@@ -135,6 +148,17 @@ void MainMenu::OnSelect() {
     for (ModelHud* card : hudList) {
         card->OnCenter(centred);
     }
+}
+
+std::vector<engine::GameObject*> MainMenu::CentredCardControls() const {
+    std::vector<engine::GameObject*> controls;
+    const engine::GameObject* centred = selector ? selector->selected() : nullptr;
+    for (ModelHud* card : hudList) {
+        if (centred && card->target.Get() == centred) {
+            CollectControls(card->gameObject(), controls);
+        }
+    }
+    return controls;
 }
 
 void MainMenu::Slide(bool on) {

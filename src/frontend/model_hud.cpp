@@ -17,6 +17,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_navigation.h"
 #include "ui/number_effect.h"
 
 namespace frontend {
@@ -218,7 +219,13 @@ void ModelHud::Buy() {
     if (menu->money) {
         menu->money->Excute(float(money));
     }
+    // A key press that bought the hero leaves the focus on the Select that takes Buy's place.
+    engine::UiNavigation& navigation = engine::UiNavigation::Of(gameObject().world());
+    const bool focused = buy && navigation.focused() == &buy->gameObject();
     Unlock();
+    if (focused && select) {
+        navigation.Focus(&select->gameObject());
+    }
     menu->UpdatePrice();
     if (menu->buyAudio) {
         menu->buyAudio->Play();

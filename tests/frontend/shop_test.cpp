@@ -166,8 +166,17 @@ TEST_F(ShopFixture, SelectingStoresTheHeroAndTheMenuShowsIt) {
     EXPECT_TRUE(second.animator->GetBool("Run"));
     EXPECT_FALSE(menu.hudList[0]->animator->GetBool("Run"));
 
-    // A push to the right steps one hero, however long it is held.
+    // Owning hero 2 brought a new skill's window up; while it is over the shop, a push is its own.
     auto& pad = engine::InputSystem::Of(*world).AddDevice<engine::ScriptedInput>();
+    ASSERT_TRUE(menu.newSkillPopup->isOpen());
+    pad.SetAxis("Horizontal", 1.0f);
+    world->Step();
+    EXPECT_EQ(menu.selector->index(), 2);
+    pad.SetAxis("Horizontal", 0.0f);
+    world->Step();
+    menu.newSkillPopup->Close();
+
+    // A push to the right steps one hero, however long it is held.
     pad.SetAxis("Horizontal", 1.0f);
     world->Step();
     world->Step();

@@ -101,6 +101,30 @@ TEST_F(UiNavigationTest, AScreenWhereTheArrowsSteerTheGameOnlyNavigatesItsPopups
     EXPECT_EQ(navigation.focused(), yes);
 }
 
+TEST_F(UiNavigationTest, APopupThatListsItsControlsIsWalkedUpAndDownInThatOrderAndLeavesSidewaysAlone) {
+    // The list may reach outside the popup's tree (the shop's card) and need not follow where controls are.
+    dialog->focusOrder = [this] { return std::vector<GameObject*>{no, help, yes}; };
+    dialog->Open();
+    PressKey(Key::RightArrow);
+    EXPECT_EQ(navigation.focused(), nullptr) << "sideways shows no focus either";
+    PressKey(Key::DownArrow);
+    EXPECT_EQ(navigation.focused(), no);
+    PressKey(Key::DownArrow);
+    EXPECT_EQ(navigation.focused(), help);
+    PressKey(Key::Return);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Help"});
+    PressKey(Key::LeftArrow);
+    EXPECT_EQ(navigation.focused(), help);
+    PressKey(Key::DownArrow);
+    PressKey(Key::DownArrow); // the last one stays
+    EXPECT_EQ(navigation.focused(), yes);
+    PressKey(Key::UpArrow);
+    EXPECT_EQ(navigation.focused(), help);
+    navigation.Focus(no);
+    PressKey(Key::UpArrow); // the first one stays
+    EXPECT_EQ(navigation.focused(), no);
+}
+
 TEST_F(UiNavigationTest, TypedTextGoesWholeIntoTheFieldThatWasTapped) {
     EXPECT_FALSE(navigation.TypeText("x")); // no field has the focus
     EXPECT_EQ(navigation.Press(Pixels(name->gameObject())), &name->gameObject());

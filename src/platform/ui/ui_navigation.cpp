@@ -79,6 +79,9 @@ Popup* UiNavigation::TopPopup() const {
 std::vector<GameObject*> UiNavigation::Controls() const {
     std::vector<GameObject*> controls;
     if (Popup* popup = TopPopup()) {
+        if (popup->focusOrder) {
+            return popup->focusOrder();
+        }
         CollectControls(popup->gameObject(), controls);
         return controls;
     }
@@ -147,6 +150,11 @@ bool UiNavigation::TypeText(std::string_view utf8) {
 }
 
 void UiNavigation::Move(Vec2 direction) {
+    const Popup* popup = TopPopup();
+    const bool ordered = popup && popup->focusOrder;
+    if (ordered && direction.y == 0.0f) {
+        return; // sideways belongs to a screen that orders its controls
+    }
     const auto controls = Controls();
     if (controls.empty()) {
         return;
@@ -154,6 +162,15 @@ void UiNavigation::Move(Vec2 direction) {
     GameObject* from = focused();
     if (!from) {
         m_focus = controls.front(); // the first press shows where the focus is
+        return;
+    }
+    if (ordered) {
+        // Down is the next control of the screen's list, Up the one before; the ends stay put.
+        const auto at = std::find(controls.begin(), controls.end(), from);
+        const auto next = direction.y < 0.0f ? at + 1 : at == controls.begin() ? controls.end() : at - 1;
+        if (next != controls.end() && !LeaveField(*next)) {
+            m_focus = *next;
+        }
         return;
     }
     // The nearest control ahead, straying sideways counting double, so a column or a row is walked in order.
