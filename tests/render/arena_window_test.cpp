@@ -117,8 +117,8 @@ TEST(ArenaWindow, DrawsTheWorldAndTheHudUnderAVirtualDisplay) {
     }
     const fs::path shot = fs::temp_directory_path() / ("arena_shot_" + std::to_string(getpid()) + ".png");
     std::string output;
-    const int exitCode =
-        RunArena(x.display(), "--mode arena --verbose --exit-after 3 --screenshot " + shot.string(), output);
+    const int exitCode = RunArena(
+        x.display(), "--mode arena --verbose --fixed-frame --exit-after 3 --screenshot " + shot.string(), output);
     fs::remove_all(ProfileDir());
     ASSERT_EQ(exitCode, 0) << output;
     ASSERT_NE(output.find("window: x11"), std::string::npos) << "the game did not open a window:\n" << output;
