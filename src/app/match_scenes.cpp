@@ -145,15 +145,7 @@ match::GameManager* BuildMatch(engine::World& w, const std::string& scene, ui::M
     gm.owner = engine::Resources::Load("Owner");
     gm.proxy = engine::Resources::Load("Proxy");
     gm.miniMap = &miniMap;
-    gm.itemTemplate = engine::Resources::Load("Item");
-    gm.energyTemplate = engine::Resources::Load("Energy");
-    gm.playerEnergyTemplate = engine::Resources::Load("PlayerEnergy");
-    gm.stoneTemplate = engine::Resources::Load("Stone");
-    gm.projectileTemplate = engine::Resources::Load("Projectile");
-    gm.energyClip = engine::AudioClips::Get("energy_pickup");
-    gm.itemClip = engine::AudioClips::Get("item_pickup");
-    gm.levelClip = engine::AudioClips::Get("level_up");
-    gm.rageClip = engine::AudioClips::Get("rage");
+    GivePickupsAndSounds(gm);
     gm.maxPlayer = map.SettingInt("maxPlayer", gm.maxPlayer);
     gm.maxItem = map.SettingInt("maxItem", gm.maxItem);
     gm.maxEnergy = map.SettingInt("maxEnergy", gm.maxEnergy);
@@ -186,6 +178,18 @@ void RegisterMatchScenes() {
                                    [](engine::World& w) { BuildMatch(w, "_Scene2", ui::MatchMode::Survival); });
     engine::SceneManager::Register("_OnlineScene",
                                    [](engine::World& w) { BuildMatch(w, "_OnlineScene", ui::MatchMode::Online); });
+}
+
+void GivePickupsAndSounds(match::GameManager& manager) {
+    manager.itemTemplate = engine::Resources::Load("Item");
+    manager.energyTemplate = engine::Resources::Load("Energy");
+    manager.playerEnergyTemplate = engine::Resources::Load("PlayerEnergy");
+    manager.stoneTemplate = engine::Resources::Load("Stone");
+    manager.projectileTemplate = engine::Resources::Load("Projectile");
+    manager.energyClip = engine::AudioClips::Get("energy_pickup");
+    manager.itemClip = engine::AudioClips::Get("item_pickup");
+    manager.levelClip = engine::AudioClips::Get("level_up");
+    manager.rageClip = engine::AudioClips::Get("rage");
 }
 
 } // namespace game

@@ -15,4 +15,8 @@ void RegisterMatchScenes();
 using MatchManagerHook = void (*)(match::GameManager&);
 void SetMatchManagerHook(MatchManagerHook hook);
 
+/// Gives a match manager the pickup, energy, stone and projectile templates and the pickup sounds every
+/// scene with fighters uses (the matches and the menu's tutorial).
+void GivePickupsAndSounds(match::GameManager& manager);
+
 } // namespace game

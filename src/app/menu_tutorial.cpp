@@ -1,5 +1,6 @@
 #include "app/menu_tutorial.h"
 
+#include "app/match_scenes.h"
 #include "bots/tutorial_ai.h"
 #include "fighter/character_animator.h"
 #include "fighter/fighter_templates.h"
@@ -44,15 +45,7 @@ void BuildPool(engine::World& w) {
     w.CreateObject("Creator").AddComponent<engine::ObjectPool>("Creator");
     auto& gm = w.CreateObject("GameManager").AddComponent<match::GameManager>();
     gm.isTutorial = true;
-    gm.itemTemplate = engine::Resources::Load("Item");
-    gm.energyTemplate = engine::Resources::Load("Energy");
-    gm.playerEnergyTemplate = engine::Resources::Load("PlayerEnergy");
-    gm.stoneTemplate = engine::Resources::Load("Stone");
-    gm.projectileTemplate = engine::Resources::Load("Projectile");
-    gm.energyClip = engine::AudioClips::Get("energy_pickup");
-    gm.itemClip = engine::AudioClips::Get("item_pickup");
-    gm.levelClip = engine::AudioClips::Get("level_up");
-    gm.rageClip = engine::AudioClips::Get("rage");
+    GivePickupsAndSounds(gm);
 }
 
 // A demo fighter: a bot's body walked by its agent, with a hero model, hidden until the tutorial runs.

@@ -28,14 +28,6 @@ using engine::Vec3;
 
 constexpr int kWidth = 640, kHeight = 360;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
 struct Pixel {
     int r, g, b;
 };
@@ -44,7 +36,7 @@ class FeedbackLookTest : public matchtest::MatchFixture {
 protected:
     static void SetUpTestSuite() {
         MatchFixture::SetUpTestSuite();
-        if (kSanitized) {
+        if (testing_display::kSanitized) {
             s_skip = "a GL context in a sanitized build";
             return;
         }

@@ -27,18 +27,10 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 180;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
 class SceneLookTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (kSanitized) {
+        if (testing_display::kSanitized) {
             // The GL driver, loaded into this process and unloaded at its end, leaves allocations no stack can
             // name, which the leak checker would count against every test here; the release build runs these.
             s_skip = "a GL context in a sanitized build";

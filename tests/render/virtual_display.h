@@ -14,6 +14,15 @@ extern char** environ;
 
 namespace testing_display {
 
+/// A sanitized build, whose leak checker the GL driver upsets: tests that open a GL context skip there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 /// An Xvfb on a display of its own, stopped when the test ends.
 class VirtualDisplay {
 public:
