@@ -125,7 +125,8 @@ public:
 
     // ---- Death and kill credit ----
     void ApplyDamage(CharacterAnimator& attacker, float dir, float height, engine::Vec3 fwd);
-    void DamageOnline(int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt);
+    void DamageOnline(int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt,
+                      const engine::NetMessageInfo& msg);
     engine::Routine DeadRoutine();
     void Win(int32_t enemyLevel, int32_t enemyScore, const std::string& enemyName);
     void WinOnline(int32_t score, int32_t kills, const std::string& winner, const std::string& loser);

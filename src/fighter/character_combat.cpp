@@ -8,6 +8,7 @@
 #include "fighter/fighter_match.h"
 #include "fighter/fighter_screen.h"
 #include "fighter/player_model.h"
+#include "fighter/shot_trace.h"
 #include "match/player_info.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
@@ -97,6 +98,9 @@ void CharacterAnimator::AttackStep(float now) {
     if (attackEventTime != -1.0f && now >= attackEventTime) {
         attackEventTime = -1.0f;
         attackAnimTime = now + attackRate - attackDelay + ping;
+        if (online && isPlayer) {
+            shot_trace::Throw(*this, attackPos->position(), xform->rotation());
+        }
         if (!online || engine::Network::isMasterClient()) {
             if (!isRage) {
                 bullet -= 1;
@@ -162,12 +166,14 @@ void CharacterAnimator::AttackEventHandle(float moveSpeed, Vec3 pos, engine::Qua
     FindNearbyItem();
     ShowAfterThrow();
 
+    // The shot flies the thrower's aim: on the host a copy's own facing trails its owner's by the stream's delay.
     Vec3 offset(0.0f);
     if (lag > 0.0f) {
-        offset = xform->forward() * lag * (projectileSpeed + moveSpeed);
+        offset = engine::Forward(rot) * lag * (projectileSpeed + moveSpeed);
     }
     LaunchProjectile(pos + offset, rot, moveSpeed, true);
     if (online) {
+        shot_trace::HostShot(*this, pos, pos + offset, rot, lag, projectileSpeed + moveSpeed);
         Send("AttackOnline", engine::RpcTarget::Others, {moveSpeed, pos, rot, bullet});
         return;
     }

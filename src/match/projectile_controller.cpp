@@ -3,13 +3,24 @@
 #include "effects/feedback.h"
 #include "fighter/character_animator.h"
 #include "match/game_manager.h"
+#include "match/player_info.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/event_log.h"
 #include "platform/core/game_object.h"
+#include "platform/net/network.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
 
 namespace match {
+namespace {
+
+void TraceHit(const char* ev, const fighter::CharacterAnimator& thrower, const fighter::CharacterAnimator& victim) {
+    engine::EventLog::Emit(
+        ev, {{"pid", thrower.info->pid}, {"victim", victim.info->pid}, {"service", engine::Network::time()}});
+}
+
+} // namespace
 
 void ProjectileController::Awake() {
     xform = &transform();
@@ -46,13 +57,21 @@ void ProjectileController::OnTriggerEnter(engine::Collider& other) {
     if (parent == thrower->xform) {
         return; // a fighter's throw never hits its own hit zones
     }
+    const bool hitZone = other.gameObject().layer() == engine::Layer::kHitZone;
+    auto* victim = hitZone && parent ? parent->gameObject().GetComponent<fighter::CharacterAnimator>() : nullptr;
     if (!isHost) {
+        // A copy of another peer's shot: what this screen showed it hit, for pairing with the host's hits.
+        if (victim && victim->info && !victim->info->isDead) {
+            TraceHit("online_seen_hit", *thrower, *victim);
+        }
         Hide();
         return;
     }
-    if (other.gameObject().layer() == engine::Layer::kHitZone) {
-        auto* victim = parent ? parent->gameObject().GetComponent<fighter::CharacterAnimator>() : nullptr;
+    if (hitZone) {
         if (victim) {
+            if (thrower->online) {
+                TraceHit("online_hit", *thrower, *victim);
+            }
             const float dir = glm::dot(xform->forward(), parent->forward());
             const float height = xform->position().y - other.transform().position().y;
             victim->ApplyDamage(*thrower, dir, height, xform->forward());

@@ -227,6 +227,11 @@ void CharacterOnline::Update() {
             copyMotion.frames += 1;
             copyMotion.fastest = std::max(copyMotion.fastest, speed);
             copyMotion.jumps += speed > kJumpSpeed;
+            const bool alive = character->info && !character->info->isDead;
+            const bool deadPose = anim && anim->GetCurrentState(0).name.rfind("Dead", 0) == 0;
+            copyMotion.deadPose += alive && deadPose;
+            copyMotion.deadSliding += deadPose && speed > kSlideSpeed;
+            copyMotion.tilted += glm::dot(engine::Up(transform().rotation()), engine::kUp) < kUpright;
         }
     }
     if (anim) {
@@ -290,9 +295,9 @@ void CharacterOnline::BindCalls(engine::NetworkIdentity& view) {
         });
     C::Bind<int32_t, int32_t, int32_t, int32_t, int32_t>(
         view, "DamageOnline",
-        [this, f](int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt, const NetMessageInfo&) {
+        [this, f](int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt, const NetMessageInfo& m) {
             SetUp();
-            f->DamageOnline(anim, part, score, kills, mt);
+            f->DamageOnline(anim, part, score, kills, mt, m);
         });
     C::Bind<Vec3, Quat>(view, "OnlineSpawn", [this](Vec3 pos, Quat rot, const NetMessageInfo&) {
         SetUp();

@@ -3,6 +3,7 @@
 #include "app/game_setup.h"
 #include "app/online_scene.h"
 #include "match/game_manager.h"
+#include "match/host_clock.h"
 #include "match/player_info.h"
 #include "online/character_online.h"
 #include "online/message_catalogue.h"
@@ -142,16 +143,52 @@ TEST_F(OnlineScene, OnlineStartTakesTheRecordsItKnowsAndSkipsTheRest) {
     auto a = record("Alpha", 1);
     auto b = record("Bravo", 2);
     // An id nobody has, and arrays of unequal length (from another peer): only what matches is taken.
-    gm->OnlineStart({2, 42, 1}, {300, 900, 120}, {1, 9, 0}, {3, 9}, 150);
+    gm->OnlineStart({2, 42, 1}, {300, 900, 120}, {1, 9, 0}, {3, 9}, 150, 0.0);
     EXPECT_TRUE(gm->serverStarted);
     EXPECT_EQ(b->score, 300);
     EXPECT_EQ(b->kills, 1);
     EXPECT_EQ(b->level, 3);
     EXPECT_EQ(a->score, 0) << "the third entry has no level, so it is not taken";
     EXPECT_EQ(gm->playerList.size(), 2u);
-    // The countdown's first tick comes at once.
-    world->Step();
+    // Sent at once, 150 says the host shows 151 now and ticks to 150 within the second: this peer ticks half way.
+    EXPECT_EQ(gm->matchTime, 150);
+    for (int i = 0; i < 27; ++i) {
+        world->Step();
+    }
+    EXPECT_EQ(gm->matchTime, 150);
+    for (int i = 0; i < 6; ++i) {
+        world->Step();
+    }
     EXPECT_EQ(gm->matchTime, 149);
+}
+
+TEST(HostClock, TicksWhereTheHostsValuesSayTheHostTicks) {
+    struct Heard {
+        int32_t remaining;
+        double sent;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Heard> heard;
+        double now;
+        int32_t shown;
+        double untilNext;
+    };
+    const Case cases[] = {
+        {"one value: the host shows one more and ticks within the second", {{150, 10.0}}, 10.1, 151, 0.4},
+        {"a later value narrows the second", {{150, 10.0}, {149, 11.7}}, 11.8, 150, 0.05},
+        {"a value that fits no more is another host's clock", {{150, 10.0}, {100, 70.5}}, 70.5, 101, 0.5},
+        {"past the host's end", {{3, 10.0}}, 20.0, -6, 0.5},
+    };
+    for (const Case& c : cases) {
+        match::HostClock clock;
+        for (const Heard& h : c.heard) {
+            clock.Heard(h.remaining, h.sent);
+        }
+        const match::HostClock::Tick tick = clock.At(c.now);
+        EXPECT_EQ(tick.shown, c.shown) << c.what;
+        EXPECT_NEAR(tick.untilNext, c.untilNext, 1e-9) << c.what;
+    }
 }
 
 TEST_F(OnlineScene, APeerThatIsNotTheHostHoldsZeroAndWaitsForTheEnd) {
