@@ -96,6 +96,25 @@ def hits(peers, throws):
             seen += 1
             counted += any(k["pid"] == h["pid"] and k["victim"] == h["victim"] and
                            abs(k["service"] - h["service"]) <= HIT_WINDOW for k in host_hits)
+    # Of the throws aimed at a fighter, the share the host counted as a hit on it, by who owned the thrower and
+    # the target: the host judges its own fighters where they stand now and other peers' by their copies.
+    host_owned = set()
+    for p in peers.values():
+        if p["summary"].get("host"):
+            host_owned.add(p["pid"])
+            host_owned.update(r["pid"] for r in p["summary"].get("players", []) if r.get("bot"))
+    rows = {}
+    for t in throws:
+        if t["target"] < 0:
+            continue
+        key = ("host" if t.get("host") else "other peer", "host's" if t["target"] in host_owned else "a peer's")
+        hit = any(k["pid"] == t["pid"] and k["victim"] == t["target"] and 0.0 <= k["service"] - t["service"] <= 2.0
+                  for k in host_hits)
+        n, h = rows.get(key, (0, 0))
+        rows[key] = (n + 1, h + hit)
+    for (thrower, target), (n, h) in sorted(rows.items()):
+        print(f"  thrown by the {thrower} at {target} fighter: {n} aimed, {h} counted by the host "
+              f"({100.0 * h / n:.0f}%)")
     remote_pids = {p["pid"] for p in peers.values() if not p["summary"].get("host")}
     remote_host_hits = sum(1 for k in host_hits if k["pid"] in remote_pids)
     share = f"{100.0 * counted / seen:.0f}%" if seen else "n/a"

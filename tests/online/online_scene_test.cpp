@@ -2,12 +2,15 @@
 // message policy, the checks on received calls, and the match flow steps that run on any peer.
 #include "app/game_setup.h"
 #include "app/online_scene.h"
+#include "fighter/character_animator.h"
+#include "fighter/player_model.h"
 #include "match/game_manager.h"
 #include "match/host_clock.h"
 #include "match/player_info.h"
 #include "online/character_online.h"
 #include "online/message_catalogue.h"
 #include "online/online_game_logic.h"
+#include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -203,6 +206,29 @@ TEST_F(OnlineScene, APeerThatIsNotTheHostHoldsZeroAndWaitsForTheEnd) {
     gm->EndOnline();
     EXPECT_TRUE(gm->matchEnd);
     EXPECT_EQ(online::OnlineGameLogic::playerID, -1);
+}
+
+// A copy's respawn can overtake its fall on a slow link (the respawn comes from its owner, the death from the host):
+// the fighter then stands where it was sent and stays there, whatever the fall had left to do. With no room the
+// fighter is this peer's, but the calls run the handlers a copy runs.
+TEST_F(OnlineScene, AFighterRespawnedWhileItStillFallsStaysUpAndLive) {
+    engine::NetworkIdentity& view = Fighter("Owner_Online");
+    world->Step();
+    auto* fighter = view.GetComponent<fighter::CharacterAnimator>();
+    ASSERT_TRUE(view.Receive(
+        "DamageOnline", std::vector<NetValue>{int32_t(3), int32_t(4), int32_t(0), int32_t(0), int32_t(100)}, {7, 0.0}));
+    for (int i = 0; i < 60; ++i) {
+        world->Step();
+    }
+    const engine::Vec3 spawn(4.0f, 0.0f, -3.0f);
+    ASSERT_TRUE(view.Receive("OnlineSpawn", std::vector<NetValue>{spawn, engine::kIdentity}, {7, 0.0}));
+    for (int i = 0; i < 90; ++i) {
+        world->Step();
+    }
+    EXPECT_TRUE(view.gameObject().activeSelf()) << "the fall's end hid the respawned copy";
+    EXPECT_FALSE(fighter->info->isDead);
+    EXPECT_EQ(fighter->model->animator->GetCurrentState(0).name, "Armed");
+    EXPECT_FALSE(fighter->item->activeSelf()) << "the hit marker of the fall stays on";
 }
 
 TEST(CopyWalk, FollowsTheStreamedSpeedAndShowsNoWalkBelowAWalkingPace) {
