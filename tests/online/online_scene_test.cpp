@@ -7,6 +7,7 @@
 #include "match/game_manager.h"
 #include "match/host_clock.h"
 #include "match/player_info.h"
+#include "match/pose_trail.h"
 #include "online/character_online.h"
 #include "online/message_catalogue.h"
 #include "online/online_game_logic.h"
@@ -229,6 +230,25 @@ TEST_F(OnlineScene, AFighterRespawnedWhileItStillFallsStaysUpAndLive) {
     EXPECT_FALSE(fighter->info->isDead);
     EXPECT_EQ(fighter->model->animator->GetCurrentState(0).name, "Armed");
     EXPECT_FALSE(fighter->item->activeSelf()) << "the hit marker of the fall stays on";
+}
+
+// The host's memory of its own fighters, against which another peer's shots are judged.
+TEST(PoseTrail, GivesThePlaceOfAMomentAndForgetsWhatATeleportLeftBehind) {
+    engine::World world(engine::WorldDef{.fixedFrameTime = 1.0f / 60.0f});
+    auto& trail = world.CreateObject("Fighter").AddComponent<match::PoseTrail>();
+    trail.Keep(0.0, {0.0f, 0.0f, 0.0f});
+    trail.Keep(0.1, {1.0f, 0.0f, 0.0f});
+    trail.Keep(0.2, {2.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(trail.At(0.15).x, 1.5f) << "between two frames";
+    EXPECT_FLOAT_EQ(trail.At(-1.0).x, 0.0f) << "before the trail: its oldest place";
+    EXPECT_FLOAT_EQ(trail.At(0.3).x, 2.0f) << "past it: the newest";
+    trail.Keep(0.3, {20.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(trail.At(0.15).x, 20.0f) << "a respawn leaves no trail to the old place";
+    for (int i = 4; i <= 20; ++i) {
+        trail.Keep(0.1 * i, {20.0f + 0.1f * float(i), 0.0f, 0.0f});
+    }
+    EXPECT_NEAR(trail.At(1.45).x, 21.45f, 1e-4f) << "the last half second is kept";
+    EXPECT_NEAR(trail.At(1.0).x, 21.4f, 1e-4f) << "older than that is not: its oldest place";
 }
 
 TEST(CopyWalk, FollowsTheStreamedSpeedAndShowsNoWalkBelowAWalkingPace) {
