@@ -205,6 +205,9 @@ void CharacterOnline::Update() {
     if (m_owner) {
         return;
     }
+    if (m_stream && character->info && character->info->isDead) {
+        m_stream->Hold(); // a fallen copy lies where it fell on this screen
+    }
     if (m_stream) {
         m_stream->interpolationDelay = StreamDelay(m_stream->interpolationDelay, engine::Network::oneWayDelay(),
                                                    m_stream->sendRate, m_streamFloor, engine::Time::deltaTime());
