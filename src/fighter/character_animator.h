@@ -6,6 +6,7 @@
 #include "platform/net/network.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace engine {
@@ -45,8 +46,11 @@ public:
     engine::Component* transformView = nullptr;         ///< online only: the transform stream
     online::CharacterOnline* characterOnline = nullptr; ///< online only
     float ping = 0.0f;                                  ///< lead time of an online attack, seconds
-    bool isTutorial = false;                            ///< one of the tutorial's two demo fighters
-    bool isPlayer = false; ///< offline: the local player's fighter; online: this peer owns it
+    /// Online, on an owner that is not the host: the service times of its throws whose shots the host has not
+    /// sent back yet, oldest first.
+    std::deque<double> throwsInFlight;
+    bool isTutorial = false; ///< one of the tutorial's two demo fighters
+    bool isPlayer = false;   ///< offline: the local player's fighter; online: this peer owns it
     engine::Transform* xform = nullptr;
     engine::CharacterController* controller = nullptr; ///< movement body of the local player
     engine::Collider* collider = nullptr;              ///< movement body of bots and copies

@@ -26,6 +26,13 @@ namespace fighter {
 
 using engine::Vec3;
 
+namespace {
+
+// A shot copy is never shown further along than this many seconds of its flight (a stalled link).
+constexpr float kMostLead = 0.6f;
+
+} // namespace
+
 // ---- Ammunition ----
 
 bool CharacterAnimator::Pickup() {
@@ -110,6 +117,7 @@ void CharacterAnimator::AttackStep(float now) {
             if (!isRage) {
                 bullet -= 1;
             }
+            throwsInFlight.push_back(engine::Network::time());
             Send("EventOnline", engine::RpcTarget::MasterClient,
                  {bullet, controllerSpeed, attackPos->position(), xform->rotation()});
         }
@@ -200,11 +208,24 @@ void CharacterAnimator::EventOnline(int32_t bullets, float moveSpeed, Vec3 pos, 
 }
 
 void CharacterAnimator::AttackOnline(float moveSpeed, Vec3 pos, engine::Quat rot, int32_t bullets,
-                                     const engine::NetMessageInfo&) {
+                                     const engine::NetMessageInfo& msg) {
     bullet = bullets;
     ShowBulletThrown();
     ShowAfterThrow();
-    LaunchProjectile(pos, rot, moveSpeed, false);
+    // The copy is shown where the shot flies by now: on the thrower's own peer from the moment it threw (its calls
+    // come back in the order they went), elsewhere at least from the moment the host sent it.
+    const double now = engine::Network::time();
+    double since = now - msg.sentServerTime;
+    // A throw the host never answered (it left meanwhile) is not this shot's.
+    while (!throwsInFlight.empty() && now - throwsInFlight.front() > kMostLead) {
+        throwsInFlight.pop_front();
+    }
+    if (isPlayer && !throwsInFlight.empty()) {
+        since = now - throwsInFlight.front();
+        throwsInFlight.pop_front();
+    }
+    const float lead = std::clamp(float(since), 0.0f, kMostLead);
+    LaunchProjectile(pos + engine::Forward(rot) * lead * (projectileSpeed + moveSpeed), rot, moveSpeed, false);
 }
 
 // ---- Hooks ----
