@@ -8,6 +8,7 @@
 #include "match/host_clock.h"
 #include "match/player_info.h"
 #include "match/pose_trail.h"
+#include "match/projectile_controller.h"
 #include "online/character_online.h"
 #include "online/message_catalogue.h"
 #include "online/online_game_logic.h"
@@ -230,6 +231,47 @@ TEST_F(OnlineScene, AFighterRespawnedWhileItStillFallsStaysUpAndLive) {
     EXPECT_FALSE(fighter->info->isDead);
     EXPECT_EQ(fighter->model->animator->GetCurrentState(0).name, "Armed");
     EXPECT_FALSE(fighter->item->activeSelf()) << "the hit marker of the fall stays on";
+}
+
+// On the host, another peer's shot meets the host's own fighters where that peer's screen showed them, its
+// `rewind` ago, and passes through where they stand now.
+TEST_F(OnlineScene, AnotherPeersShotHitsTheHostsFighterWhereItStoodOnThatPeersScreen) {
+    struct Case {
+        const char* what;
+        float stoodX, standsX;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"on the aim then, gone since", 0.0f, 2.5f, true},
+        {"off the aim then, on it now", 2.5f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        engine::NetworkIdentity& thrower = Fighter("Owner_Online");
+        engine::NetworkIdentity& target = Fighter("Owner_Online");
+        world->Step();
+        auto* a = thrower.GetComponent<fighter::CharacterAnimator>();
+        auto* b = target.GetComponent<fighter::CharacterAnimator>();
+        a->xform->SetPosition({40.0f, 0.0f, 0.0f});
+        b->xform->SetPosition({40.0f + c.stoodX, 0.0f, 2.0f});
+        for (int i = 0; i < 20; ++i) {
+            world->Step();
+        }
+        for (int i = 1; i <= 5; ++i) {
+            b->xform->SetPosition({40.0f + c.stoodX + (c.standsX - c.stoodX) * float(i) / 5.0f, 0.0f, 2.0f});
+            world->Step();
+        }
+        engine::Transform& shot = gm->SpawnProjectile({40.0f, 1.0f, 0.0f}, engine::kIdentity);
+        auto* projectile = shot.gameObject().GetComponent<match::ProjectileController>();
+        projectile->Init(a, false, engine::Vec3(0.0f, 0.0f, 10.0f), true);
+        projectile->rewind = 0.3f;
+        for (int i = 0; i < 30; ++i) {
+            world->Step();
+        }
+        EXPECT_EQ(b->info->isDead, c.hit) << c.what;
+        world->Destroy(thrower.gameObject());
+        world->Destroy(target.gameObject());
+        world->Step();
+    }
 }
 
 // The host's memory of its own fighters, against which another peer's shots are judged.
