@@ -187,6 +187,9 @@ struct OnlineFigures {
             out["copy_frames"] = motion.frames;
             out["copy_fastest"] = std::round(motion.fastest * 10.0f) / 10.0f;
             out["copy_jumps"] = motion.jumps;
+            out["copy_dead_pose_frames"] = motion.deadPose;
+            out["copy_tilted_frames"] = motion.tilted;
+            out["copy_dead_sliding_frames"] = motion.deadSliding;
             if (const net::ClientSession* s = Session(); s && seconds > 0.0) {
                 out["bytes_in_per_second"] = std::round(double(s->bytesReceived() - bytesIn) / seconds);
                 out["bytes_out_per_second"] = std::round(double(s->bytesSent() - bytesOut) / seconds);

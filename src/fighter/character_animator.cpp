@@ -141,6 +141,12 @@ void CharacterAnimator::Begin(bool revive) {
 }
 
 void CharacterAnimator::OnlineSpawn(engine::Vec3 pos, engine::Quat rot) {
+    // On a copy the respawn can overtake the fall (the death comes from the host, the respawn from the owner); the
+    // fall's end would then hide the fighter that stands again, until its next respawn.
+    if (IsRoutineRunning("DeadRoutine")) {
+        StopRoutine("DeadRoutine");
+        item->SetActive(false);
+    }
     xform->SetPositionAndRotation(pos, rot);
     Begin(false);
 }

@@ -6,6 +6,7 @@
 #include "platform/net/network.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace engine {
@@ -45,8 +46,11 @@ public:
     engine::Component* transformView = nullptr;         ///< online only: the transform stream
     online::CharacterOnline* characterOnline = nullptr; ///< online only
     float ping = 0.0f;                                  ///< lead time of an online attack, seconds
-    bool isTutorial = false;                            ///< one of the tutorial's two demo fighters
-    bool isPlayer = false; ///< offline: the local player's fighter; online: this peer owns it
+    /// Online, on an owner that is not the host: the service times of its throws whose shots the host has not
+    /// sent back yet, oldest first.
+    std::deque<double> throwsInFlight;
+    bool isTutorial = false; ///< one of the tutorial's two demo fighters
+    bool isPlayer = false;   ///< offline: the local player's fighter; online: this peer owns it
     engine::Transform* xform = nullptr;
     engine::CharacterController* controller = nullptr; ///< movement body of the local player
     engine::Collider* collider = nullptr;              ///< movement body of bots and copies
@@ -125,7 +129,8 @@ public:
 
     // ---- Death and kill credit ----
     void ApplyDamage(CharacterAnimator& attacker, float dir, float height, engine::Vec3 fwd);
-    void DamageOnline(int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt);
+    void DamageOnline(int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt,
+                      const engine::NetMessageInfo& msg);
     engine::Routine DeadRoutine();
     void Win(int32_t enemyLevel, int32_t enemyScore, const std::string& enemyName);
     void WinOnline(int32_t score, int32_t kills, const std::string& winner, const std::string& loser);

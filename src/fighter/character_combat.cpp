@@ -8,6 +8,7 @@
 #include "fighter/fighter_match.h"
 #include "fighter/fighter_screen.h"
 #include "fighter/player_model.h"
+#include "fighter/shot_trace.h"
 #include "match/player_info.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
@@ -24,6 +25,13 @@
 namespace fighter {
 
 using engine::Vec3;
+
+namespace {
+
+// A shot copy is never shown further along than this many seconds of its flight (a stalled link).
+constexpr float kMostLead = 0.6f;
+
+} // namespace
 
 // ---- Ammunition ----
 
@@ -97,6 +105,9 @@ void CharacterAnimator::AttackStep(float now) {
     if (attackEventTime != -1.0f && now >= attackEventTime) {
         attackEventTime = -1.0f;
         attackAnimTime = now + attackRate - attackDelay + ping;
+        if (online && isPlayer) {
+            shot_trace::Throw(*this, attackPos->position(), xform->rotation());
+        }
         if (!online || engine::Network::isMasterClient()) {
             if (!isRage) {
                 bullet -= 1;
@@ -106,6 +117,7 @@ void CharacterAnimator::AttackStep(float now) {
             if (!isRage) {
                 bullet -= 1;
             }
+            throwsInFlight.push_back(engine::Network::time());
             Send("EventOnline", engine::RpcTarget::MasterClient,
                  {bullet, controllerSpeed, attackPos->position(), xform->rotation()});
         }
@@ -162,12 +174,14 @@ void CharacterAnimator::AttackEventHandle(float moveSpeed, Vec3 pos, engine::Qua
     FindNearbyItem();
     ShowAfterThrow();
 
+    // The shot flies the thrower's aim: on the host a copy's own facing trails its owner's by the stream's delay.
     Vec3 offset(0.0f);
     if (lag > 0.0f) {
-        offset = xform->forward() * lag * (projectileSpeed + moveSpeed);
+        offset = engine::Forward(rot) * lag * (projectileSpeed + moveSpeed);
     }
     LaunchProjectile(pos + offset, rot, moveSpeed, true);
     if (online) {
+        shot_trace::HostShot(*this, pos, pos + offset, rot, lag, projectileSpeed + moveSpeed);
         Send("AttackOnline", engine::RpcTarget::Others, {moveSpeed, pos, rot, bullet});
         return;
     }
@@ -194,11 +208,24 @@ void CharacterAnimator::EventOnline(int32_t bullets, float moveSpeed, Vec3 pos, 
 }
 
 void CharacterAnimator::AttackOnline(float moveSpeed, Vec3 pos, engine::Quat rot, int32_t bullets,
-                                     const engine::NetMessageInfo&) {
+                                     const engine::NetMessageInfo& msg) {
     bullet = bullets;
     ShowBulletThrown();
     ShowAfterThrow();
-    LaunchProjectile(pos, rot, moveSpeed, false);
+    // The copy is shown where the shot flies by now: on the thrower's own peer from the moment it threw (its calls
+    // come back in the order they went), elsewhere at least from the moment the host sent it.
+    const double now = engine::Network::time();
+    double since = now - msg.sentServerTime;
+    // A throw the host never answered (it left meanwhile) is not this shot's.
+    while (!throwsInFlight.empty() && now - throwsInFlight.front() > kMostLead) {
+        throwsInFlight.pop_front();
+    }
+    if (isPlayer && !throwsInFlight.empty()) {
+        since = now - throwsInFlight.front();
+        throwsInFlight.pop_front();
+    }
+    const float lead = std::clamp(float(since), 0.0f, kMostLead);
+    LaunchProjectile(pos + engine::Forward(rot) * lead * (projectileSpeed + moveSpeed), rot, moveSpeed, false);
 }
 
 // ---- Hooks ----

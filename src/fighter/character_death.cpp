@@ -108,14 +108,15 @@ void CharacterAnimator::ApplyDamage(CharacterAnimator& attacker, float dir, floa
     }
 }
 
-void CharacterAnimator::DamageOnline(int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt) {
+void CharacterAnimator::DamageOnline(int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt,
+                                     const engine::NetMessageInfo& msg) {
     FighterMatch* match = MatchOf(*this);
     info->Reset(true);
     info->isDead = true;
     info->score = score;
     info->kills = kills;
     if (match) {
-        match->SetMatchTime(mt);
+        match->SetMatchTime(mt, msg.sentServerTime);
         match->UpdateLeaderboard();
     }
     Fall(anim, part, isPlayer);

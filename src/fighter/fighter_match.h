@@ -47,7 +47,8 @@ public:
     virtual void KillShown(const std::string& winner, const std::string& loser, bool isLocalPlayer) = 0;
     /// The online match clock, seconds, carried with every online kill.
     virtual int32_t MatchTime() const = 0;
-    virtual void SetMatchTime(int32_t seconds) = 0;
+    /// The room host's clock, `seconds` left when it sent them at service time `sent`.
+    virtual void SetMatchTime(int32_t seconds, double sent) = 0;
 };
 
 /// The match of the component's world, or nullptr.

@@ -142,8 +142,9 @@ public:
     void ServerStop() { m_online.ServerStop(); }
     void ClientStart(int32_t actor) { m_online.ClientStart(actor); }
     void OnlineStart(const std::vector<int32_t>& ids, const std::vector<int32_t>& scores,
-                     const std::vector<int32_t>& kills, const std::vector<int32_t>& levels, int32_t timer) {
-        m_online.OnlineStart(ids, scores, kills, levels, timer);
+                     const std::vector<int32_t>& kills, const std::vector<int32_t>& levels, int32_t timer,
+                     double sent) {
+        m_online.OnlineStart(ids, scores, kills, levels, timer, sent);
     }
     void CountDown() { m_online.CountDown(); }
     void ShowScoreTable() { m_online.ShowScoreTable(); }
@@ -158,7 +159,7 @@ public:
     // ---- What fighters and bots ask ----
     fighter::FighterSounds Sounds() const override { return {energyClip, itemClip, levelClip, rageClip}; }
     int32_t MatchTime() const override { return matchTime; }
-    void SetMatchTime(int32_t seconds) override { matchTime = seconds; }
+    void SetMatchTime(int32_t seconds, double sent) override { m_online.FollowHost(seconds, sent); }
     bool IsSurvival() const override { return isSurvival; }
     float AiRange() const override { return aiRange; }
     const PlayerInfo* LocalRecord() const override { return playerInfo; }

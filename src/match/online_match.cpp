@@ -9,6 +9,8 @@
 #include "platform/core/world.h"
 #include "platform/net/network.h"
 
+#include <algorithm>
+
 namespace match {
 namespace {
 
@@ -25,7 +27,12 @@ void OnlineMatch::ServerStart() {
     if (OnlineRoom* room = RoomOf(gm)) {
         room->CloseWaitingPopup();
     }
-    StartClock();
+    // A peer that becomes the host keeps the clock it runs: it already ticks once a second, in step with the
+    // old host's.
+    if (!gm.IsInvoking("CountDown")) {
+        StartClock(0.0f);
+    }
+    StartLeaderboard();
     gm.itemCount = 0;
     gm.energyCount = 0;
     if (gm.itemSpawnRate > 0.0f) {
@@ -42,14 +49,29 @@ void OnlineMatch::ServerStop() {
     gm.CancelInvoke("CountDown");
 }
 
-void OnlineMatch::StartClock() {
+void OnlineMatch::StartClock(float firstTick) {
     // A clock already running here is replaced, so it ticks once a second whoever started it.
     gm.CancelInvoke("CountDown");
-    gm.InvokeRepeating("CountDown", 0.0f, 1.0f, [this] { CountDown(); });
+    gm.InvokeRepeating("CountDown", firstTick, 1.0f, [this] { CountDown(); });
+}
+
+void OnlineMatch::StartLeaderboard() {
     if (MatchInterface* screen = gm.Screen()) {
         screen->InitLeaderboard();
     }
     gm.UpdateLeaderboard();
+}
+
+void OnlineMatch::FollowHost(int32_t remaining, double sent) {
+    m_hostClock.Heard(remaining, sent);
+    const HostClock::Tick tick = m_hostClock.At(engine::Network::time());
+    // Past the host's end this peer holds 0 and waits for its word, as its own count does.
+    const int32_t shown = std::max(tick.shown, 0);
+    if (MatchInterface* screen = gm.Screen()) {
+        screen->ShowClock(shown);
+    }
+    gm.matchTime = std::max(shown - 1, 0);
+    StartClock(float(tick.untilNext));
 }
 
 void OnlineMatch::ClientStart(int32_t actor) {
@@ -70,7 +92,8 @@ void OnlineMatch::ClientStart(int32_t actor) {
 }
 
 void OnlineMatch::OnlineStart(const std::vector<int32_t>& ids, const std::vector<int32_t>& scores,
-                              const std::vector<int32_t>& kills, const std::vector<int32_t>& levels, int32_t timer) {
+                              const std::vector<int32_t>& kills, const std::vector<int32_t>& levels, int32_t timer,
+                              double sent) {
     engine::Log::Line("Online Start: " + std::to_string(ids.size()));
     gm.serverStarted = true;
     // The arrays come from another peer: entries past the shortest of them describe nobody.
@@ -85,15 +108,17 @@ void OnlineMatch::OnlineStart(const std::vector<int32_t>& ids, const std::vector
             }
         }
     }
-    gm.matchTime = timer;
     engine::EventLog::Emit("online_start", {{"records", ids.size()}, {"timer", timer}});
     if (OnlineRoom* room = RoomOf(gm)) {
         room->CloseWaitingPopup();
     }
-    StartClock();
+    FollowHost(timer, sent);
+    StartLeaderboard();
 }
 
 void OnlineMatch::CountDown() {
+    // Each peer's clock against service time, so a bench can compare the peers' clocks.
+    engine::EventLog::Emit("online_clock", {{"service", engine::Network::time()}, {"shown", gm.matchTime}});
     if (MatchInterface* screen = gm.Screen()) {
         screen->ShowClock(gm.matchTime);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/host_clock.h"
 #include "platform/core/routine.h"
 
 #include <cstdint>
@@ -37,17 +38,22 @@ public:
     /// On the room host: the fighter of `actor`, a newly arrived human, is here; it gets the roster and clock.
     void ClientStart(int32_t actor);
     void OnlineStart(const std::vector<int32_t>& ids, const std::vector<int32_t>& scores,
-                     const std::vector<int32_t>& kills, const std::vector<int32_t>& levels, int32_t timer);
+                     const std::vector<int32_t>& kills, const std::vector<int32_t>& levels, int32_t timer, double sent);
+    /// The room host's clock stood at `remaining` when it sent it at service time `sent`: this peer's clock takes
+    /// the host's value and ticks when the host's does.
+    void FollowHost(int32_t remaining, double sent);
     void CountDown();
     void ShowScoreTable();
     void EndOnline();
     engine::Routine OnlineSpawnRoutine(fighter::CharacterAnimator* player);
 
 private:
-    void StartClock();
+    void StartClock(float firstTick);
+    void StartLeaderboard();
     void EndHere();
 
     GameManager& gm;
+    HostClock m_hostClock;
 };
 
 } // namespace match

@@ -32,4 +32,11 @@ int32_t PlayerInfo::CompareTo(const PlayerInfo* other) const {
     return other->score - score;
 }
 
+int32_t PlayerInfo::CompareOnline(const PlayerInfo& other) const {
+    if (score == other.score) {
+        return pid < other.pid ? -1 : pid > other.pid ? 1 : 0;
+    }
+    return other.score - score;
+}
+
 } // namespace match

@@ -39,6 +39,10 @@ public:
 
     /// Roster order: higher score first, equal scores by lower rank; a missing record sorts first (1).
     int32_t CompareTo(const PlayerInfo* other) const;
+    /// The online roster order: higher score first, equal scores by lower `pid`. Online records start at rank
+    /// `pid` - 1, so this is the order above at the start; unlike the last rank, it is the same on every peer
+    /// whatever order each peer saw the scores change in.
+    int32_t CompareOnline(const PlayerInfo& other) const;
 };
 
 } // namespace match

@@ -33,6 +33,9 @@ public:
     const engine::AudioClip* impactClip = nullptr;
     const engine::AudioClip* axeClip = nullptr;
     engine::EmitterId trail; ///< the flight's trail, while it flies
+    /// Online, on the room host, for a shot thrown on another peer: how far behind that peer's screen showed the
+    /// host's own fighters (its copies' delay), seconds. The host's own fighters are hit where they stood then.
+    float rewind = 0.0f;
 
     void Init(fighter::CharacterAnimator* thrower, bool rage, engine::Vec3 velocity, bool host) override;
     void Hide();
@@ -42,6 +45,11 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
+
+private:
+    void Strike(fighter::CharacterAnimator& victim, float height);
+    engine::Vec3 m_last{}; ///< where the last frame left it, for the rewound check
 };
 
 } // namespace match

@@ -67,8 +67,13 @@ void Roster::Build() {
 }
 
 void Roster::Rank() {
-    std::sort(gm.playerList.begin(), gm.playerList.end(),
-              [](const auto& a, const auto& b) { return a->CompareTo(b.get()) < 0; });
+    if (gm.online) {
+        std::sort(gm.playerList.begin(), gm.playerList.end(),
+                  [](const auto& a, const auto& b) { return a->CompareOnline(*b) < 0; });
+    } else {
+        std::sort(gm.playerList.begin(), gm.playerList.end(),
+                  [](const auto& a, const auto& b) { return a->CompareTo(b.get()) < 0; });
+    }
     for (size_t p = 0; p < gm.playerList.size(); ++p) {
         gm.playerList[p]->rank = int32_t(p) + 1;
     }

@@ -12,7 +12,8 @@ public:
 
     /// Builds the offline roster (nothing when `maxPlayer` is below 1); slot 0 is the local player.
     void Build();
-    /// Orders the roster (higher score first, equal scores by lower rank) and renumbers the ranks from 1.
+    /// Orders the roster (higher score first, equal scores by lower rank; online by lower player id) and renumbers
+    /// the ranks from 1.
     void Rank();
 
 private:

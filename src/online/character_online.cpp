@@ -205,6 +205,9 @@ void CharacterOnline::Update() {
     if (m_owner) {
         return;
     }
+    if (m_stream && character->info && character->info->isDead) {
+        m_stream->Hold(); // a fallen copy lies where it fell on this screen
+    }
     if (m_stream) {
         m_stream->interpolationDelay = StreamDelay(m_stream->interpolationDelay, engine::Network::oneWayDelay(),
                                                    m_stream->sendRate, m_streamFloor, engine::Time::deltaTime());
@@ -227,6 +230,11 @@ void CharacterOnline::Update() {
             copyMotion.frames += 1;
             copyMotion.fastest = std::max(copyMotion.fastest, speed);
             copyMotion.jumps += speed > kJumpSpeed;
+            const bool alive = character->info && !character->info->isDead;
+            const bool deadPose = anim && anim->GetCurrentState(0).name.rfind("Dead", 0) == 0;
+            copyMotion.deadPose += alive && deadPose;
+            copyMotion.deadSliding += deadPose && speed > kSlideSpeed;
+            copyMotion.tilted += glm::dot(engine::Up(transform().rotation()), engine::kUp) < kUpright;
         }
     }
     if (anim) {
@@ -290,9 +298,9 @@ void CharacterOnline::BindCalls(engine::NetworkIdentity& view) {
         });
     C::Bind<int32_t, int32_t, int32_t, int32_t, int32_t>(
         view, "DamageOnline",
-        [this, f](int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt, const NetMessageInfo&) {
+        [this, f](int32_t anim, int32_t part, int32_t score, int32_t kills, int32_t mt, const NetMessageInfo& m) {
             SetUp();
-            f->DamageOnline(anim, part, score, kills, mt);
+            f->DamageOnline(anim, part, score, kills, mt, m);
         });
     C::Bind<Vec3, Quat>(view, "OnlineSpawn", [this](Vec3 pos, Quat rot, const NetMessageInfo&) {
         SetUp();

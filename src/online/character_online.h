@@ -26,11 +26,15 @@ class PlayerInfo;
 namespace online {
 
 /// How smoothly copies moved in this process: frames shown, the fastest a copy went in one frame, and the
-/// frames in which one went faster than any fighter can run or roll (a jump), respawns left out.
+/// frames in which one went faster than any fighter can run or roll (a jump), respawns left out; and the frames
+/// in which a live copy showed a death pose, a fallen one slid or one stood tilted off upright.
 struct CopyMotion {
     uint64_t frames = 0;
     float fastest = 0.0f;
     uint64_t jumps = 0;
+    uint64_t deadPose = 0;
+    uint64_t deadSliding = 0; ///< frames a copy in a death pose still moved (the stream bringing it to its fall)
+    uint64_t tilted = 0;
 };
 
 /// Turns a networked "Owner_Online" or "Proxy_Online" into a working fighter on every peer: its record (a
@@ -53,6 +57,10 @@ public:
     static inline CopyMotion copyMotion;
     /// Faster than a fighter's roll at the best skill: a copy going this fast in a frame jumped.
     static constexpr float kJumpSpeed = 30.0f;
+    /// A fighter's root stands upright; one whose up axis leans further than 10 degrees (cosine) is tilted.
+    static constexpr float kUpright = 0.985f;
+    /// Faster than this a fallen copy visibly slides, units a second.
+    static constexpr float kSlideSpeed = 1.0f;
 
     /// How far behind the owner a copy is shown, seconds: the one-way delay plus two samples (one may be lost), never
     /// under `floor` nor over 0.4 s; it rises at 0.2 s and falls at 0.02 s per second of `dt`, so a copy neither runs

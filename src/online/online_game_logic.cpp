@@ -83,8 +83,9 @@ void OnlineGameLogic::BindCalls(engine::NetworkIdentity& view) {
     C::Bind<std::vector<int32_t>, std::vector<int32_t>, std::vector<int32_t>, std::vector<int32_t>, int32_t>(
         view, "OnlineStart",
         [this](std::vector<int32_t> ids, std::vector<int32_t> scores, std::vector<int32_t> kills,
-               std::vector<int32_t> levels, int32_t timer,
-               const NetMessageInfo&) { Match(*this).OnlineStart(ids, scores, kills, levels, timer); });
+               std::vector<int32_t> levels, int32_t timer, const NetMessageInfo& m) {
+            Match(*this).OnlineStart(ids, scores, kills, levels, timer, m.sentServerTime);
+        });
     C::Bind<>(view, "EndOnline", [this](const NetMessageInfo&) { Match(*this).EndOnline(); });
 }
 

@@ -5,6 +5,7 @@
 #include "fighter/character_owner_input.h"
 #include "fighter/fighter_templates.h"
 #include "match/item_controller.h"
+#include "match/pose_trail.h"
 #include "online/character_online.h"
 #include "platform/core/game_object.h"
 #include "platform/net/network.h"
@@ -40,6 +41,7 @@ GameObject& Networked(GameObject& root, bool bot) {
     stream.sendRate = kSendRate;
     stream.interpolationDelay = kInterpolationDelay;
     root.AddComponent<CharacterOnline>().isBot = bot;
+    root.AddComponent<match::PoseTrail>();
     return root;
 }
 

@@ -90,5 +90,28 @@ TEST(PlayerInfoTest, OrderIsScoreDescendingThenRankAscending) {
     EXPECT_EQ(ranks, (std::vector<int>{4, 1, 5, 6}));
 }
 
+// Two peers that saw the same kills in another order hold other last ranks; online they still rank alike.
+TEST(PlayerInfoTest, OnlineOrderBreaksEqualScoresByPlayerIdWhateverTheLastRanks) {
+    const auto record = [](int32_t pid, int32_t rank, int32_t score) {
+        PlayerInfo p(rank);
+        p.pid = pid;
+        p.score = score;
+        return p;
+    };
+    const std::vector<std::vector<PlayerInfo>> peers = {
+        {record(2, 1, 200), record(1, 2, 200), record(1000, 3, 400), record(3, 4, 0)},
+        {record(1, 1, 200), record(3, 2, 0), record(2, 3, 200), record(1000, 4, 400)},
+    };
+    for (std::vector<PlayerInfo> roster : peers) {
+        std::sort(roster.begin(), roster.end(),
+                  [](const PlayerInfo& x, const PlayerInfo& y) { return x.CompareOnline(y) < 0; });
+        std::vector<int32_t> pids;
+        for (const PlayerInfo& p : roster) {
+            pids.push_back(p.pid);
+        }
+        EXPECT_EQ(pids, (std::vector<int32_t>{1000, 1, 2, 3}));
+    }
+}
+
 } // namespace
 } // namespace match

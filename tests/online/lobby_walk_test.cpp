@@ -18,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LobbyWalk, MenuPlayAndPvpReachTheConnectedLobbyAndEscapeLeadsBack) {
+// Plays `steps` in `arena --headless` against a room service of the test's own, extra arguments first.
+void Walk(const std::string& steps, const std::string& arguments) {
     server::EmbeddedServer service;
     server::EnetServerDef def;
     def.bind = "127.0.0.1";
@@ -32,19 +33,10 @@ TEST(LobbyWalk, MenuPlayAndPvpReachTheConnectedLobbyAndEscapeLeadsBack) {
     engine::Profile::Close(); // the game opens the same profile
 
     const fs::path script = fs::path(profile) / "walk.txt";
-    std::ofstream(script) << "expect visible Play Button\n"
-                             "tap Play Button\n"
-                             "expect visible Mode Popup\n"
-                             "tap PvP Button\n"
-                             "expect scene _MatchMaking\n"
-                             // The loading popup says so while the lobby connects and closes once it is in.
-                             "expect visible Connecting...\n"
-                             "expect hidden Loading Popup\n"
-                             "expect visible Quick Match\n"
-                             "key Escape\n"
-                             "expect scene Menu\n";
-    const std::string command = std::string(ARENA_BINARY) + " --headless --profile " + profile + " --script " +
-                                script.string() + " --server 127.0.0.1:" + std::to_string(service.port()) + " 2>&1";
+    std::ofstream(script) << steps;
+    const std::string command = std::string(ARENA_BINARY) + " --headless " + arguments + " --profile " + profile +
+                                " --script " + script.string() +
+                                " --server 127.0.0.1:" + std::to_string(service.port()) + " 2>&1";
     std::string output;
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -55,6 +47,38 @@ TEST(LobbyWalk, MenuPlayAndPvpReachTheConnectedLobbyAndEscapeLeadsBack) {
     const int status = ::pclose(pipe);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+}
+
+TEST(LobbyWalk, MenuPlayAndPvpReachTheConnectedLobbyAndEscapeLeadsBack) {
+    Walk("expect visible Play Button\n"
+         "tap Play Button\n"
+         "expect visible Mode Popup\n"
+         "tap PvP Button\n"
+         "expect scene _MatchMaking\n"
+         // The loading popup says so while the lobby connects and closes once it is in.
+         "expect visible Connecting...\n"
+         "expect hidden Loading Popup\n"
+         "expect visible Quick Match\n"
+         "key Escape\n"
+         "expect scene Menu\n",
+         "");
+}
+
+// The keys (and so a gamepad's d-pad and A, which walk the same focus) reach Create, its name field and its
+// button: Down shows the focus on Quick Match, the next Down moves to Create Room below it.
+TEST(LobbyWalk, TheKeysCreateARoomAndEnterIt) {
+    Walk("expect visible Connecting...\n"
+         "expect hidden Loading Popup\n"
+         "key Down\n"
+         "key Down\n"
+         "key Return\n"
+         "expect visible Create Popup\n"
+         "key Down\n"
+         "type By Keys\n"
+         "key Down\n"
+         "key Return\n"
+         "expect scene _OnlineScene\n",
+         "--mode pvp");
 }
 
 } // namespace

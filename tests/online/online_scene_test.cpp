@@ -2,11 +2,17 @@
 // message policy, the checks on received calls, and the match flow steps that run on any peer.
 #include "app/game_setup.h"
 #include "app/online_scene.h"
+#include "fighter/character_animator.h"
+#include "fighter/player_model.h"
 #include "match/game_manager.h"
+#include "match/host_clock.h"
 #include "match/player_info.h"
+#include "match/pose_trail.h"
+#include "match/projectile_controller.h"
 #include "online/character_online.h"
 #include "online/message_catalogue.h"
 #include "online/online_game_logic.h"
+#include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -142,16 +148,52 @@ TEST_F(OnlineScene, OnlineStartTakesTheRecordsItKnowsAndSkipsTheRest) {
     auto a = record("Alpha", 1);
     auto b = record("Bravo", 2);
     // An id nobody has, and arrays of unequal length (from another peer): only what matches is taken.
-    gm->OnlineStart({2, 42, 1}, {300, 900, 120}, {1, 9, 0}, {3, 9}, 150);
+    gm->OnlineStart({2, 42, 1}, {300, 900, 120}, {1, 9, 0}, {3, 9}, 150, 0.0);
     EXPECT_TRUE(gm->serverStarted);
     EXPECT_EQ(b->score, 300);
     EXPECT_EQ(b->kills, 1);
     EXPECT_EQ(b->level, 3);
     EXPECT_EQ(a->score, 0) << "the third entry has no level, so it is not taken";
     EXPECT_EQ(gm->playerList.size(), 2u);
-    // The countdown's first tick comes at once.
-    world->Step();
+    // Sent at once, 150 says the host shows 151 now and ticks to 150 within the second: this peer ticks half way.
+    EXPECT_EQ(gm->matchTime, 150);
+    for (int i = 0; i < 27; ++i) {
+        world->Step();
+    }
+    EXPECT_EQ(gm->matchTime, 150);
+    for (int i = 0; i < 6; ++i) {
+        world->Step();
+    }
     EXPECT_EQ(gm->matchTime, 149);
+}
+
+TEST(HostClock, TicksWhereTheHostsValuesSayTheHostTicks) {
+    struct Heard {
+        int32_t remaining;
+        double sent;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Heard> heard;
+        double now;
+        int32_t shown;
+        double untilNext;
+    };
+    const Case cases[] = {
+        {"one value: the host shows one more and ticks within the second", {{150, 10.0}}, 10.1, 151, 0.4},
+        {"a later value narrows the second", {{150, 10.0}, {149, 11.7}}, 11.8, 150, 0.05},
+        {"a value that fits no more is another host's clock", {{150, 10.0}, {100, 70.5}}, 70.5, 101, 0.5},
+        {"past the host's end", {{3, 10.0}}, 20.0, -6, 0.5},
+    };
+    for (const Case& c : cases) {
+        match::HostClock clock;
+        for (const Heard& h : c.heard) {
+            clock.Heard(h.remaining, h.sent);
+        }
+        const match::HostClock::Tick tick = clock.At(c.now);
+        EXPECT_EQ(tick.shown, c.shown) << c.what;
+        EXPECT_NEAR(tick.untilNext, c.untilNext, 1e-9) << c.what;
+    }
 }
 
 TEST_F(OnlineScene, APeerThatIsNotTheHostHoldsZeroAndWaitsForTheEnd) {
@@ -166,6 +208,89 @@ TEST_F(OnlineScene, APeerThatIsNotTheHostHoldsZeroAndWaitsForTheEnd) {
     gm->EndOnline();
     EXPECT_TRUE(gm->matchEnd);
     EXPECT_EQ(online::OnlineGameLogic::playerID, -1);
+}
+
+// A copy's respawn can overtake its fall on a slow link (the respawn comes from its owner, the death from the host):
+// the fighter then stands where it was sent and stays there, whatever the fall had left to do. With no room the
+// fighter is this peer's, but the calls run the handlers a copy runs.
+TEST_F(OnlineScene, AFighterRespawnedWhileItStillFallsStaysUpAndLive) {
+    engine::NetworkIdentity& view = Fighter("Owner_Online");
+    world->Step();
+    auto* fighter = view.GetComponent<fighter::CharacterAnimator>();
+    ASSERT_TRUE(view.Receive(
+        "DamageOnline", std::vector<NetValue>{int32_t(3), int32_t(4), int32_t(0), int32_t(0), int32_t(100)}, {7, 0.0}));
+    for (int i = 0; i < 60; ++i) {
+        world->Step();
+    }
+    const engine::Vec3 spawn(4.0f, 0.0f, -3.0f);
+    ASSERT_TRUE(view.Receive("OnlineSpawn", std::vector<NetValue>{spawn, engine::kIdentity}, {7, 0.0}));
+    for (int i = 0; i < 90; ++i) {
+        world->Step();
+    }
+    EXPECT_TRUE(view.gameObject().activeSelf()) << "the fall's end hid the respawned copy";
+    EXPECT_FALSE(fighter->info->isDead);
+    EXPECT_EQ(fighter->model->animator->GetCurrentState(0).name, "Armed");
+    EXPECT_FALSE(fighter->item->activeSelf()) << "the hit marker of the fall stays on";
+}
+
+// On the host, another peer's shot meets the host's own fighters where that peer's screen showed them, its
+// `rewind` ago, and passes through where they stand now.
+TEST_F(OnlineScene, AnotherPeersShotHitsTheHostsFighterWhereItStoodOnThatPeersScreen) {
+    struct Case {
+        const char* what;
+        float stoodX, standsX;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"on the aim then, gone since", 0.0f, 2.5f, true},
+        {"off the aim then, on it now", 2.5f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        engine::NetworkIdentity& thrower = Fighter("Owner_Online");
+        engine::NetworkIdentity& target = Fighter("Owner_Online");
+        world->Step();
+        auto* a = thrower.GetComponent<fighter::CharacterAnimator>();
+        auto* b = target.GetComponent<fighter::CharacterAnimator>();
+        a->xform->SetPosition({40.0f, 0.0f, 0.0f});
+        b->xform->SetPosition({40.0f + c.stoodX, 0.0f, 2.0f});
+        for (int i = 0; i < 20; ++i) {
+            world->Step();
+        }
+        for (int i = 1; i <= 5; ++i) {
+            b->xform->SetPosition({40.0f + c.stoodX + (c.standsX - c.stoodX) * float(i) / 5.0f, 0.0f, 2.0f});
+            world->Step();
+        }
+        engine::Transform& shot = gm->SpawnProjectile({40.0f, 1.0f, 0.0f}, engine::kIdentity);
+        auto* projectile = shot.gameObject().GetComponent<match::ProjectileController>();
+        projectile->Init(a, false, engine::Vec3(0.0f, 0.0f, 10.0f), true);
+        projectile->rewind = 0.3f;
+        for (int i = 0; i < 30; ++i) {
+            world->Step();
+        }
+        EXPECT_EQ(b->info->isDead, c.hit) << c.what;
+        world->Destroy(thrower.gameObject());
+        world->Destroy(target.gameObject());
+        world->Step();
+    }
+}
+
+// The host's memory of its own fighters, against which another peer's shots are judged.
+TEST(PoseTrail, GivesThePlaceOfAMomentAndForgetsWhatATeleportLeftBehind) {
+    engine::World world(engine::WorldDef{.fixedFrameTime = 1.0f / 60.0f});
+    auto& trail = world.CreateObject("Fighter").AddComponent<match::PoseTrail>();
+    trail.Keep(0.0, {0.0f, 0.0f, 0.0f});
+    trail.Keep(0.1, {1.0f, 0.0f, 0.0f});
+    trail.Keep(0.2, {2.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(trail.At(0.15).x, 1.5f) << "between two frames";
+    EXPECT_FLOAT_EQ(trail.At(-1.0).x, 0.0f) << "before the trail: its oldest place";
+    EXPECT_FLOAT_EQ(trail.At(0.3).x, 2.0f) << "past it: the newest";
+    trail.Keep(0.3, {20.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(trail.At(0.15).x, 20.0f) << "a respawn leaves no trail to the old place";
+    for (int i = 4; i <= 20; ++i) {
+        trail.Keep(0.1 * i, {20.0f + 0.1f * float(i), 0.0f, 0.0f});
+    }
+    EXPECT_NEAR(trail.At(1.45).x, 21.45f, 1e-4f) << "the last half second is kept";
+    EXPECT_NEAR(trail.At(1.0).x, 21.4f, 1e-4f) << "older than that is not: its oldest place";
 }
 
 TEST(CopyWalk, FollowsTheStreamedSpeedAndShowsNoWalkBelowAWalkingPace) {

@@ -158,6 +158,18 @@ TEST_F(NetworkClient, CopiesInterpolateThePoseStreamUnlessToldToTakeTheNextAsIs)
     stream.TakeNextWithoutInterpolation();
     other.session.Send(net::Pose{theirs, 11, other.session.serviceTime(), {100, 0, 0}, {}});
     ASSERT_TRUE(StepUntil([&] { return copy->transform().position().x == 100.0f; }));
+
+    // A fall: the copy stays where it is shown, whatever comes, until the next respawn.
+    stream.Hold();
+    for (uint16_t i = 12; i < 16; ++i) {
+        other.session.Send(net::Pose{theirs, i, other.session.serviceTime(), {100.0f + i, 0, 0}, {}});
+        const double until = Network::time() + 0.05;
+        StepUntil([&] { return Network::time() >= until; });
+    }
+    EXPECT_EQ(copy->transform().position().x, 100.0f);
+    stream.TakeNextWithoutInterpolation();
+    other.session.Send(net::Pose{theirs, 16, other.session.serviceTime(), {300, 0, 0}, {}});
+    ASSERT_TRUE(StepUntil([&] { return copy->transform().position().x == 300.0f; }));
 }
 
 TEST_F(NetworkClient, ANonHostDoesNotSendTheHostsCalls) {

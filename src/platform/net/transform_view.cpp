@@ -17,6 +17,7 @@ constexpr size_t kMaxSamples = 40;
 void TransformView::Receive(Vec3 position, Quat rotation, double sentTime) {
     if (m_snapNext) {
         m_snapNext = false;
+        m_held = false;
         m_samples.clear();
         m_samples.push_back(Sample{sentTime, position, rotation});
         transform().SetPositionAndRotation(position, rotation);
@@ -46,7 +47,9 @@ void TransformView::LateUpdate() {
         }
         return;
     }
-    Show(now);
+    if (!m_held) {
+        Show(now);
+    }
 }
 
 void TransformView::Show(double now) {

@@ -19,6 +19,9 @@ public:
 
     /// The next sample that arrives is shown at once, with nothing blended from before (a respawn, a teleport).
     void TakeNextWithoutInterpolation() { m_snapNext = true; }
+    /// The copy stays where it is shown until the next sample taken without interpolation (a fallen fighter lies
+    /// where it fell here, rather than sliding on to where its owner fell).
+    void Hold() { m_held = true; }
 
     /// A sample from the owner, sent at `sentTime` (service seconds).
     void Receive(Vec3 position, Quat rotation, double sentTime);
@@ -36,6 +39,7 @@ private:
 
     std::deque<Sample> m_samples;
     bool m_snapNext = false;
+    bool m_held = false;
     double m_nextSend = 0.0;
     uint16_t m_seq = 0;
 };
