@@ -57,6 +57,8 @@ EnetServer::EnetServer(const net::MessagePolicy& policy, EnetServerDef def)
     : m_def(std::move(def)), m_service(policy, m_def.limits, *this) {}
 
 EnetServer::~EnetServer() {
+    // The send threads finish with the socket before ENet closes it.
+    m_sender.reset();
     if (m_host) {
         enet_host_destroy(m_host);
     }
@@ -91,7 +93,31 @@ bool EnetServer::Open(std::string& error) {
     enet_socket_get_address(m_host->socket, &bound);
     m_port = bound.port;
     m_startUs = MonotonicUs();
+    if (m_def.sendThreads > 0) {
+        m_sender = std::make_unique<DatagramSender>(m_host->socket, m_def.sendThreads, m_def.sendCpus);
+    }
     return true;
+}
+
+uint32_t EnetServer::datagramsOut() const {
+    return m_host ? m_host->totalSentPackets : 0;
+}
+
+void EnetServer::Handoff() {
+    if (m_sender) {
+        m_sender->Handoff();
+    }
+}
+
+void EnetServer::CheckCapture() {
+    if (!m_sender || m_senderChecked || m_host->totalSentPackets == 0) {
+        return;
+    }
+    m_senderChecked = true;
+    if (m_sender->captured() == 0) {
+        std::fprintf(stderr, "arena-server: ENet sends past the send threads; the room thread sends itself\n");
+        m_sender.reset();
+    }
 }
 
 uint64_t EnetServer::Now() const {
@@ -104,21 +130,27 @@ void EnetServer::SetDirectory(RoomDirectory* directory) {
 }
 
 void EnetServer::Poll(int timeoutMs) {
-    const bool busy = HandleEvents(timeoutMs);
-    if (m_directory) {
-        m_service.SetTime(Now());
-        m_directory->Deliver(m_service);
-        m_service.PublishToDirectory();
+    bool busy = false;
+    {
+        const DatagramSender::Capture capture(m_sender.get());
+        busy = HandleEvents(timeoutMs);
+        if (m_directory) {
+            m_service.SetTime(Now());
+            m_directory->Deliver(m_service);
+            m_service.PublishToDirectory();
+        }
+        // Every room change goes to every client in the lobby: paced, a room that filled player by player costs
+        // each of them one update rather than one per join, and rooms filling all at once cannot swamp the
+        // service. A change after a quiet spell goes at once.
+        if (const uint64_t now = MonotonicUs(); now >= m_nextLobby && m_service.lobbyChanged()) {
+            m_service.Flush();
+            m_nextLobby = now + uint64_t(m_def.lobbyEveryUs);
+        }
+        FlushBatches();
+        enet_host_flush(m_host);
     }
-    // Every room change goes to every client in the lobby: paced, a room that filled player by player costs each
-    // of them one update rather than one per join, and rooms filling all at once cannot swamp the service. A
-    // change after a quiet spell goes at once.
-    if (const uint64_t now = MonotonicUs(); now >= m_nextLobby && m_service.lobbyChanged()) {
-        m_service.Flush();
-        m_nextLobby = now + uint64_t(m_def.lobbyEveryUs);
-    }
-    FlushBatches();
-    enet_host_flush(m_host);
+    Handoff();
+    CheckCapture();
     // A datagram costs the kernel far more than the bytes in it, so a busy host serves in ticks: what arrives
     // meanwhile waits in the socket, and what a tick sends goes out batched, one datagram per peer.
     if (busy && m_def.tickUs > 0) {
@@ -131,7 +163,16 @@ bool EnetServer::HandleEvents(int timeoutMs) {
     ENetEvent event;
     t_polling = &m_transport;
     uint32_t readBefore = m_host->totalReceivedPackets;
-    int result = enet_host_service(m_host, &event, enet_uint32(timeoutMs));
+    int result = enet_host_service(m_host, &event, 0);
+    if (result == 0 && timeoutMs > 0) {
+        // The wait for traffic happens here rather than inside ENet, so nothing ENet queued for the send threads
+        // waits with it.
+        Handoff();
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        enet_socket_wait(m_host->socket, &condition, enet_uint32(timeoutMs));
+        readBefore = m_host->totalReceivedPackets;
+        result = enet_host_service(m_host, &event, 0);
+    }
     m_tickStart = MonotonicUs();
     bool busy = false;
     for (int rounds = 1;; ++rounds) {
@@ -262,10 +303,12 @@ void EnetServer::Shutdown(int graceMs) {
     if (!m_host) {
         return;
     }
+    const DatagramSender::Capture capture(m_sender.get());
     m_service.SetTime(Now());
     m_service.Shutdown();
     FlushBatches();
     enet_host_flush(m_host);
+    Handoff();
     const uint64_t until = MonotonicUs() + uint64_t(graceMs) * 1000;
     ENetEvent event;
     t_polling = &m_transport;
@@ -273,6 +316,7 @@ void EnetServer::Shutdown(int graceMs) {
         if (enet_host_service(m_host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
             enet_packet_destroy(event.packet);
         }
+        Handoff();
     }
 }
 

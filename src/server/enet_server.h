@@ -3,6 +3,7 @@
 #include "platform/net/wire/message_batch.h"
 #include "platform/net/wire/message_policy.h"
 #include "platform/net/wire/wire_limits.h"
+#include "server/datagram_sender.h"
 #include "server/room_service.h"
 #include "server/service_output.h"
 
@@ -28,6 +29,8 @@ struct EnetServerDef {
     int tickUs = 2000;                  ///< a busy host's service tick, microseconds (0: none)
     int lobbyEveryUs = 100'000;         ///< the lobby's room-list changes go out at most this often
     size_t socketBufferBytes = 4 << 20; ///< UDP receive and send buffers asked of the kernel
+    int sendThreads = 0;                ///< threads that hand the datagrams to the kernel (0: the room thread)
+    std::vector<int> sendCpus;          ///< CPUs for the send threads, in turn; empty: unpinned
     ServiceLimits limits;
 };
 
@@ -59,6 +62,11 @@ public:
     /// Joins the service to a cluster (see RoomService::SetDirectory); the directory is fed on every poll.
     void SetDirectory(RoomDirectory* directory);
     const TransportStats& transportStats() const { return m_transport; }
+    /// Datagrams ENet has made for the clients, whichever thread hands them to the kernel; wraps, so take
+    /// differences.
+    uint32_t datagramsOut() const;
+    /// The send threads' counters; nullptr when the room thread sends.
+    const SendStats* sendStats() const { return m_sender ? &m_sender->stats() : nullptr; }
 
     void Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) override;
     void Disconnect(PeerId peer, DisconnectReason reason) override;
@@ -77,12 +85,19 @@ private:
     /// Hands every peer's batches of this tick to ENet.
     void FlushBatches();
     void FlushLink(Link& link);
+    /// Gives this tick's datagrams to the send threads, if any.
+    void Handoff();
+    /// Once ENet has sent: the send threads go when none of it reached them (an ENet that binds its sends inside).
+    /// Only outside a capture.
+    void CheckCapture();
     uint64_t Now() const;
 
     EnetServerDef m_def;
     RoomService m_service;
     RoomDirectory* m_directory = nullptr;
     ENetHost* m_host = nullptr;
+    std::unique_ptr<DatagramSender> m_sender;
+    bool m_senderChecked = false;
     uint16_t m_port = 0;
     uint64_t m_startUs = 0;
     PeerId m_nextPeer = 1;
