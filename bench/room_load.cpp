@@ -512,11 +512,22 @@ int main(int argc, char** argv) {
     Tell(workers, start);
     Tell(workers, end);
     std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(measureFrom)));
+    // The clients' CPU too, to tell a saturated load generator from a slow server.
+    auto workersCpu = [&] {
+        double total = 0;
+        for (const Proc& w : workers) {
+            const auto [user, sys] = CpuSeconds(w.pid);
+            total += user + sys;
+        }
+        return total;
+    };
     const auto cpu0 = CpuSeconds(server);
     const auto room0 = CpuSeconds(server, server);
+    const double workers0 = workersCpu();
     std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(end)));
     const auto cpu1 = CpuSeconds(server);
     const auto room1 = CpuSeconds(server, server);
+    const double workers1 = workersCpu();
 
     Counters total;
     LatencyHistogram latency;
@@ -562,6 +573,8 @@ int main(int argc, char** argv) {
                 100.0 * roomCpu / window, 100.0 * (room1.first - room0.first) / window,
                 100.0 * (room1.second - room0.second) / window,
                 100.0 * (cpu1.first - cpu0.first + cpu1.second - cpu0.second - roomCpu) / window);
+    std::printf("clients cpu   %9.1f %% of one core over %d workers\n", 100.0 * (workers1 - workers0) / window,
+                o.workers);
     if (latency.total > 0) {
         std::printf("one-way ms    p50 %.2f  p99 %.2f  p99.9 %.2f  max %.2f  (%llu samples)\n",
                     latency.Percentile(0.5) / 1000, latency.Percentile(0.99) / 1000, latency.Percentile(0.999) / 1000,

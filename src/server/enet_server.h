@@ -26,7 +26,7 @@ struct EnetServerDef {
     size_t maxPeers = 4000;             ///< ENet's own ceiling is 4095
     size_t peersPerAddress = 32;        ///< connections one address may hold
     size_t maxWaitingData = 64 * 1024;  ///< bytes a peer may have waiting for reassembly or ordering
-    int tickUs = 2000;                  ///< a busy host's service tick, microseconds (0: none)
+    int tickUs = 1000;                  ///< a busy host's service tick, microseconds (0: none)
     int lobbyEveryUs = 100'000;         ///< the lobby's room-list changes go out at most this often
     size_t socketBufferBytes = 4 << 20; ///< UDP receive and send buffers asked of the kernel
     int sendThreads = 0;                ///< threads that hand the datagrams to the kernel (0: the room thread)
