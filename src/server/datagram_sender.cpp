@@ -74,17 +74,11 @@ DatagramSender* DatagramSender::Capturing(int socket) {
 void DatagramSender::Add(const sockaddr_in& to, const iovec* pieces, size_t count) {
     Batch& batch = m_lanes[LaneOf(to, m_lanes.size())]->filling;
     const size_t offset = batch.bytes.size();
-    size_t length = 0;
     for (size_t i = 0; i < count; ++i) {
-        length += pieces[i].iov_len;
+        const auto* data = static_cast<const uint8_t*>(pieces[i].iov_base);
+        batch.bytes.insert(batch.bytes.end(), data, data + pieces[i].iov_len);
     }
-    batch.bytes.resize(offset + length);
-    uint8_t* at = batch.bytes.data() + offset;
-    for (size_t i = 0; i < count; ++i) {
-        std::memcpy(at, pieces[i].iov_base, pieces[i].iov_len);
-        at += pieces[i].iov_len;
-    }
-    batch.datagrams.push_back({offset, length, to});
+    batch.datagrams.push_back({offset, batch.bytes.size() - offset, to});
     ++m_captured;
 }
 

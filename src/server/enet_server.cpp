@@ -17,6 +17,10 @@ namespace {
 constexpr uint32_t kDatagramsPerServiceCall = 256;
 // Service calls one tick may take to empty the socket.
 constexpr int kMaxReceiveRounds = 64;
+// A PeerId's low bits are its ENet slot; ENet's peer ids fit them.
+constexpr unsigned kSlotBits = 12;
+constexpr PeerId kSlotMask = (PeerId(1) << kSlotBits) - 1;
+static_assert(ENET_PROTOCOL_MAXIMUM_PEER_ID <= kSlotMask);
 
 uint64_t MonotonicUs() {
     return uint64_t(
@@ -89,6 +93,7 @@ bool EnetServer::Open(std::string& error) {
     m_host->maximumWaitingData = m_def.maxWaitingData;
     m_host->duplicatePeers = m_def.peersPerAddress;
     m_host->intercept = Intercept;
+    m_links.resize(m_host->peerCount);
     ENetAddress bound{};
     enet_socket_get_address(m_host->socket, &bound);
     m_port = bound.port;
@@ -208,7 +213,11 @@ bool EnetServer::HandleEvents(int timeoutMs) {
 void EnetServer::Handle(ENetEvent& event) {
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
-        const PeerId id = m_nextPeer++;
+        Link& link = m_links[size_t(event.peer - m_host->peers)];
+        // The use count wraps within the id's high bits, never to an id of 0.
+        link.uses = (link.uses + 1) & (~PeerId(0) >> kSlotBits);
+        link.uses += link.uses == 0;
+        const PeerId id = link.uses << kSlotBits | PeerId(event.peer - m_host->peers);
         if (!m_service.OnConnect(id, AddressText(event.peer->address))) {
             ++m_transport.connectionsRefused;
             event.peer->data = nullptr;
@@ -216,7 +225,8 @@ void EnetServer::Handle(ENetEvent& event) {
             break;
         }
         event.peer->data = reinterpret_cast<void*>(uintptr_t(id));
-        m_peers[id].peer = event.peer;
+        link.id = id;
+        link.peer = event.peer;
         // A fixed packet throttle: ENet would otherwise drop poses whenever round trips wobble, and the stream is
         // far too small to be the cause of any congestion.
         enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
@@ -234,7 +244,9 @@ void EnetServer::Handle(ENetEvent& event) {
         const PeerId id = PeerId(reinterpret_cast<uintptr_t>(event.peer->data));
         event.peer->data = nullptr;
         if (id != 0) {
-            m_peers.erase(id);
+            if (Link* link = Find(id)) {
+                Unlink(*link);
+            }
             m_service.OnDisconnect(id);
         }
         break;
@@ -249,11 +261,11 @@ void EnetServer::Send(std::span<const PeerId> peers, uint8_t channel, std::span<
         return;
     }
     for (PeerId id : peers) {
-        auto it = m_peers.find(id);
-        if (it == m_peers.end()) {
+        Link* found = Find(id);
+        if (!found) {
             continue;
         }
-        Link& link = it->second;
+        Link& link = *found;
         link.out[channel].Add(bytes);
         if (!link.queued) {
             link.queued = true;
@@ -264,9 +276,8 @@ void EnetServer::Send(std::span<const PeerId> peers, uint8_t channel, std::span<
 
 void EnetServer::FlushBatches() {
     for (PeerId id : m_queued) {
-        auto it = m_peers.find(id);
-        if (it != m_peers.end()) {
-            FlushLink(it->second);
+        if (Link* link = Find(id)) {
+            FlushLink(*link);
         }
     }
     m_queued.clear();
@@ -287,16 +298,30 @@ void EnetServer::FlushLink(Link& link) {
     }
 }
 
+EnetServer::Link* EnetServer::Find(PeerId id) {
+    const size_t slot = id & kSlotMask;
+    return slot < m_links.size() && m_links[slot].id == id && id != 0 ? &m_links[slot] : nullptr;
+}
+
+void EnetServer::Unlink(Link& link) {
+    for (net::BatchWriter& out : link.out) {
+        out.Drain([](std::span<const uint8_t>) {});
+    }
+    link.id = 0;
+    link.peer = nullptr;
+    link.queued = false;
+}
+
 void EnetServer::Disconnect(PeerId id, DisconnectReason reason) {
-    auto it = m_peers.find(id);
-    if (it == m_peers.end()) {
+    Link* link = Find(id);
+    if (!link) {
         return;
     }
     // What the service said last (a refusal's reason) goes out before the goodbye.
-    FlushLink(it->second);
-    it->second.peer->data = nullptr;
-    enet_peer_disconnect_later(it->second.peer, uint32_t(reason));
-    m_peers.erase(it);
+    FlushLink(*link);
+    link->peer->data = nullptr;
+    enet_peer_disconnect_later(link->peer, uint32_t(reason));
+    Unlink(*link);
 }
 
 void EnetServer::Shutdown(int graceMs) {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 typedef struct _ENetHost ENetHost;
@@ -72,8 +71,12 @@ public:
     void Disconnect(PeerId peer, DisconnectReason reason) override;
 
 private:
-    /// One connection: its ENet peer and what the tick has for it so far, per channel.
+    /// One connection: its ENet peer and what the tick has for it so far, per channel. Links sit in ENet's peer
+    /// order, and a connection's PeerId is its slot there with the slot's use count above, so finding the link of
+    /// a message's every recipient is one index, and an id that outlived its connection finds nothing.
     struct Link {
+        PeerId id = 0; ///< 0: the slot is free
+        uint32_t uses = 0;
         ENetPeer* peer = nullptr;
         std::array<net::BatchWriter, net::kChannelCount> out;
         bool queued = false; ///< listed in m_queued
@@ -85,6 +88,8 @@ private:
     /// Hands every peer's batches of this tick to ENet.
     void FlushBatches();
     void FlushLink(Link& link);
+    Link* Find(PeerId id);
+    void Unlink(Link& link);
     /// Gives this tick's datagrams to the send threads, if any.
     void Handoff();
     /// Once ENet has sent: the send threads go when none of it reached them (an ENet that binds its sends inside).
@@ -100,8 +105,7 @@ private:
     bool m_senderChecked = false;
     uint16_t m_port = 0;
     uint64_t m_startUs = 0;
-    PeerId m_nextPeer = 1;
-    std::unordered_map<PeerId, Link> m_peers;
+    std::vector<Link> m_links;
     std::vector<PeerId> m_queued; ///< peers with batches waiting for the end of the tick
     uint64_t m_tickStart = 0;
     uint64_t m_nextLobby = 0;
