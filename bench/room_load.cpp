@@ -37,7 +37,9 @@ struct Options {
     double drop = 0.0;
     double delay = 0.0;
     bool idle = false;
-    std::string tickMs; ///< empty: the server's default
+    std::string tickMs;      ///< empty: the server's default
+    std::string sendThreads; ///< empty: the server's default
+    std::vector<int> sendCpus;
 };
 
 constexpr int kRoomSize = 8;
@@ -322,9 +324,9 @@ long RssKb(pid_t pid) {
     return 0;
 }
 
-// User and system CPU seconds of a process.
-std::pair<double, double> CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// User and system CPU seconds of a process (all its threads), or of one of its threads.
+std::pair<double, double> CpuSeconds(pid_t pid, pid_t thread = 0) {
+    std::ifstream in("/proc/" + std::to_string(pid) + (thread ? "/task/" + std::to_string(thread) : "") + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), {});
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::string f;
@@ -362,6 +364,16 @@ pid_t StartServer(const Options& o, uint16_t& port) {
                                          peers,       "--max-rooms", "1000"};
         if (!o.tickMs.empty()) {
             args.insert(args.end(), {"--tick-ms", o.tickMs});
+        }
+        if (!o.sendThreads.empty()) {
+            args.insert(args.end(), {"--send-threads", o.sendThreads});
+        }
+        if (!o.sendCpus.empty()) {
+            std::string list;
+            for (int cpu : o.sendCpus) {
+                list += (list.empty() ? "" : ",") + std::to_string(cpu);
+            }
+            args.insert(args.end(), {"--send-cpus", list});
         }
         std::vector<char*> argv;
         for (std::string& a : args) {
@@ -439,6 +451,8 @@ int main(int argc, char** argv) {
     app.add_option("--drop", o.drop, "share of datagrams each client drops")->check(CLI::Range(0.0, 0.5));
     app.add_option("--delay", o.delay, "seconds each client holds datagrams")->check(CLI::Range(0.0, 1.0));
     app.add_option("--server-tick-ms", o.tickMs, "the server's --tick-ms");
+    app.add_option("--server-send-threads", o.sendThreads, "the server's --send-threads");
+    app.add_option("--send-cpus", o.sendCpus, "the server's --send-cpus, kept free of workers too")->delimiter(',');
     app.add_flag("--idle", o.idle, "connect and enter rooms, send nothing but clock pings");
     try {
         app.parse(argc, argv);
@@ -467,6 +481,9 @@ int main(int argc, char** argv) {
                 cpu_set_t set;
                 sched_getaffinity(0, sizeof set, &set);
                 CPU_CLR(o.serverCpu, &set);
+                for (int cpu : o.sendCpus) {
+                    CPU_CLR(cpu, &set);
+                }
                 if (CPU_COUNT(&set) > 0) {
                     sched_setaffinity(0, sizeof set, &set);
                 }
@@ -495,9 +512,22 @@ int main(int argc, char** argv) {
     Tell(workers, start);
     Tell(workers, end);
     std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(measureFrom)));
+    // The clients' CPU too, to tell a saturated load generator from a slow server.
+    auto workersCpu = [&] {
+        double total = 0;
+        for (const Proc& w : workers) {
+            const auto [user, sys] = CpuSeconds(w.pid);
+            total += user + sys;
+        }
+        return total;
+    };
     const auto cpu0 = CpuSeconds(server);
+    const auto room0 = CpuSeconds(server, server);
+    const double workers0 = workersCpu();
     std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(end)));
     const auto cpu1 = CpuSeconds(server);
+    const auto room1 = CpuSeconds(server, server);
+    const double workers1 = workersCpu();
 
     Counters total;
     LatencyHistogram latency;
@@ -537,6 +567,14 @@ int main(int argc, char** argv) {
     std::printf("server cpu    %9.1f %% of one core (user %.1f %%, system %.1f %%)\n",
                 100.0 * (cpu1.first - cpu0.first + cpu1.second - cpu0.second) / window,
                 100.0 * (cpu1.first - cpu0.first) / window, 100.0 * (cpu1.second - cpu0.second) / window);
+    // The rooms run on the main thread; the rest is the send threads'.
+    const double roomCpu = room1.first - room0.first + room1.second - room0.second;
+    std::printf("              room thread %.1f %% (user %.1f %%, system %.1f %%), send threads %.1f %%\n",
+                100.0 * roomCpu / window, 100.0 * (room1.first - room0.first) / window,
+                100.0 * (room1.second - room0.second) / window,
+                100.0 * (cpu1.first - cpu0.first + cpu1.second - cpu0.second - roomCpu) / window);
+    std::printf("clients cpu   %9.1f %% of one core over %d workers\n", 100.0 * (workers1 - workers0) / window,
+                o.workers);
     if (latency.total > 0) {
         std::printf("one-way ms    p50 %.2f  p99 %.2f  p99.9 %.2f  max %.2f  (%llu samples)\n",
                     latency.Percentile(0.5) / 1000, latency.Percentile(0.99) / 1000, latency.Percentile(0.999) / 1000,

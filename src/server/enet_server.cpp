@@ -17,6 +17,10 @@ namespace {
 constexpr uint32_t kDatagramsPerServiceCall = 256;
 // Service calls one tick may take to empty the socket.
 constexpr int kMaxReceiveRounds = 64;
+// A PeerId's low bits are its ENet slot; ENet's peer ids fit them.
+constexpr unsigned kSlotBits = 12;
+constexpr PeerId kSlotMask = (PeerId(1) << kSlotBits) - 1;
+static_assert(ENET_PROTOCOL_MAXIMUM_PEER_ID <= kSlotMask);
 
 uint64_t MonotonicUs() {
     return uint64_t(
@@ -57,6 +61,8 @@ EnetServer::EnetServer(const net::MessagePolicy& policy, EnetServerDef def)
     : m_def(std::move(def)), m_service(policy, m_def.limits, *this) {}
 
 EnetServer::~EnetServer() {
+    // The send threads finish with the socket before ENet closes it.
+    m_sender.reset();
     if (m_host) {
         enet_host_destroy(m_host);
     }
@@ -87,11 +93,36 @@ bool EnetServer::Open(std::string& error) {
     m_host->maximumWaitingData = m_def.maxWaitingData;
     m_host->duplicatePeers = m_def.peersPerAddress;
     m_host->intercept = Intercept;
+    m_links.resize(m_host->peerCount);
     ENetAddress bound{};
     enet_socket_get_address(m_host->socket, &bound);
     m_port = bound.port;
     m_startUs = MonotonicUs();
+    if (m_def.sendThreads > 0) {
+        m_sender = std::make_unique<DatagramSender>(m_host->socket, m_def.sendThreads, m_def.sendCpus);
+    }
     return true;
+}
+
+uint32_t EnetServer::datagramsOut() const {
+    return m_host ? m_host->totalSentPackets : 0;
+}
+
+void EnetServer::Handoff() {
+    if (m_sender) {
+        m_sender->Handoff();
+    }
+}
+
+void EnetServer::CheckCapture() {
+    if (!m_sender || m_senderChecked || m_host->totalSentPackets == 0) {
+        return;
+    }
+    m_senderChecked = true;
+    if (m_sender->captured() == 0) {
+        std::fprintf(stderr, "arena-server: ENet sends past the send threads; the room thread sends itself\n");
+        m_sender.reset();
+    }
 }
 
 uint64_t EnetServer::Now() const {
@@ -104,21 +135,27 @@ void EnetServer::SetDirectory(RoomDirectory* directory) {
 }
 
 void EnetServer::Poll(int timeoutMs) {
-    const bool busy = HandleEvents(timeoutMs);
-    if (m_directory) {
-        m_service.SetTime(Now());
-        m_directory->Deliver(m_service);
-        m_service.PublishToDirectory();
+    bool busy = false;
+    {
+        const DatagramSender::Capture capture(m_sender.get());
+        busy = HandleEvents(timeoutMs);
+        if (m_directory) {
+            m_service.SetTime(Now());
+            m_directory->Deliver(m_service);
+            m_service.PublishToDirectory();
+        }
+        // Every room change goes to every client in the lobby: paced, a room that filled player by player costs
+        // each of them one update rather than one per join, and rooms filling all at once cannot swamp the
+        // service. A change after a quiet spell goes at once.
+        if (const uint64_t now = MonotonicUs(); now >= m_nextLobby && m_service.lobbyChanged()) {
+            m_service.Flush();
+            m_nextLobby = now + uint64_t(m_def.lobbyEveryUs);
+        }
+        FlushBatches();
+        enet_host_flush(m_host);
     }
-    // Every room change goes to every client in the lobby: paced, a room that filled player by player costs each
-    // of them one update rather than one per join, and rooms filling all at once cannot swamp the service. A
-    // change after a quiet spell goes at once.
-    if (const uint64_t now = MonotonicUs(); now >= m_nextLobby && m_service.lobbyChanged()) {
-        m_service.Flush();
-        m_nextLobby = now + uint64_t(m_def.lobbyEveryUs);
-    }
-    FlushBatches();
-    enet_host_flush(m_host);
+    Handoff();
+    CheckCapture();
     // A datagram costs the kernel far more than the bytes in it, so a busy host serves in ticks: what arrives
     // meanwhile waits in the socket, and what a tick sends goes out batched, one datagram per peer.
     if (busy && m_def.tickUs > 0) {
@@ -131,7 +168,16 @@ bool EnetServer::HandleEvents(int timeoutMs) {
     ENetEvent event;
     t_polling = &m_transport;
     uint32_t readBefore = m_host->totalReceivedPackets;
-    int result = enet_host_service(m_host, &event, enet_uint32(timeoutMs));
+    int result = enet_host_service(m_host, &event, 0);
+    if (result == 0 && timeoutMs > 0) {
+        // The wait for traffic happens here rather than inside ENet, so nothing ENet queued for the send threads
+        // waits with it.
+        Handoff();
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        enet_socket_wait(m_host->socket, &condition, enet_uint32(timeoutMs));
+        readBefore = m_host->totalReceivedPackets;
+        result = enet_host_service(m_host, &event, 0);
+    }
     m_tickStart = MonotonicUs();
     bool busy = false;
     for (int rounds = 1;; ++rounds) {
@@ -167,7 +213,11 @@ bool EnetServer::HandleEvents(int timeoutMs) {
 void EnetServer::Handle(ENetEvent& event) {
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
-        const PeerId id = m_nextPeer++;
+        Link& link = m_links[size_t(event.peer - m_host->peers)];
+        // The use count wraps within the id's high bits, never to an id of 0.
+        link.uses = (link.uses + 1) & (~PeerId(0) >> kSlotBits);
+        link.uses += link.uses == 0;
+        const PeerId id = link.uses << kSlotBits | PeerId(event.peer - m_host->peers);
         if (!m_service.OnConnect(id, AddressText(event.peer->address))) {
             ++m_transport.connectionsRefused;
             event.peer->data = nullptr;
@@ -175,7 +225,8 @@ void EnetServer::Handle(ENetEvent& event) {
             break;
         }
         event.peer->data = reinterpret_cast<void*>(uintptr_t(id));
-        m_peers[id].peer = event.peer;
+        link.id = id;
+        link.peer = event.peer;
         // A fixed packet throttle: ENet would otherwise drop poses whenever round trips wobble, and the stream is
         // far too small to be the cause of any congestion.
         enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
@@ -193,7 +244,9 @@ void EnetServer::Handle(ENetEvent& event) {
         const PeerId id = PeerId(reinterpret_cast<uintptr_t>(event.peer->data));
         event.peer->data = nullptr;
         if (id != 0) {
-            m_peers.erase(id);
+            if (Link* link = Find(id)) {
+                Unlink(*link);
+            }
             m_service.OnDisconnect(id);
         }
         break;
@@ -208,11 +261,11 @@ void EnetServer::Send(std::span<const PeerId> peers, uint8_t channel, std::span<
         return;
     }
     for (PeerId id : peers) {
-        auto it = m_peers.find(id);
-        if (it == m_peers.end()) {
+        Link* found = Find(id);
+        if (!found) {
             continue;
         }
-        Link& link = it->second;
+        Link& link = *found;
         link.out[channel].Add(bytes);
         if (!link.queued) {
             link.queued = true;
@@ -223,9 +276,8 @@ void EnetServer::Send(std::span<const PeerId> peers, uint8_t channel, std::span<
 
 void EnetServer::FlushBatches() {
     for (PeerId id : m_queued) {
-        auto it = m_peers.find(id);
-        if (it != m_peers.end()) {
-            FlushLink(it->second);
+        if (Link* link = Find(id)) {
+            FlushLink(*link);
         }
     }
     m_queued.clear();
@@ -246,26 +298,42 @@ void EnetServer::FlushLink(Link& link) {
     }
 }
 
+EnetServer::Link* EnetServer::Find(PeerId id) {
+    const size_t slot = id & kSlotMask;
+    return slot < m_links.size() && m_links[slot].id == id && id != 0 ? &m_links[slot] : nullptr;
+}
+
+void EnetServer::Unlink(Link& link) {
+    for (net::BatchWriter& out : link.out) {
+        out.Drain([](std::span<const uint8_t>) {});
+    }
+    link.id = 0;
+    link.peer = nullptr;
+    link.queued = false;
+}
+
 void EnetServer::Disconnect(PeerId id, DisconnectReason reason) {
-    auto it = m_peers.find(id);
-    if (it == m_peers.end()) {
+    Link* link = Find(id);
+    if (!link) {
         return;
     }
     // What the service said last (a refusal's reason) goes out before the goodbye.
-    FlushLink(it->second);
-    it->second.peer->data = nullptr;
-    enet_peer_disconnect_later(it->second.peer, uint32_t(reason));
-    m_peers.erase(it);
+    FlushLink(*link);
+    link->peer->data = nullptr;
+    enet_peer_disconnect_later(link->peer, uint32_t(reason));
+    Unlink(*link);
 }
 
 void EnetServer::Shutdown(int graceMs) {
     if (!m_host) {
         return;
     }
+    const DatagramSender::Capture capture(m_sender.get());
     m_service.SetTime(Now());
     m_service.Shutdown();
     FlushBatches();
     enet_host_flush(m_host);
+    Handoff();
     const uint64_t until = MonotonicUs() + uint64_t(graceMs) * 1000;
     ENetEvent event;
     t_polling = &m_transport;
@@ -273,6 +341,7 @@ void EnetServer::Shutdown(int graceMs) {
         if (enet_host_service(m_host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
             enet_packet_destroy(event.packet);
         }
+        Handoff();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/net/wire/message_batch.h"
 #include "platform/net/wire/message_policy.h"
 #include "platform/net/wire/wire_limits.h"
+#include "server/datagram_sender.h"
 #include "server/room_service.h"
 #include "server/service_output.h"
 
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 typedef struct _ENetHost ENetHost;
@@ -25,9 +25,11 @@ struct EnetServerDef {
     size_t maxPeers = 4000;             ///< ENet's own ceiling is 4095
     size_t peersPerAddress = 32;        ///< connections one address may hold
     size_t maxWaitingData = 64 * 1024;  ///< bytes a peer may have waiting for reassembly or ordering
-    int tickUs = 2000;                  ///< a busy host's service tick, microseconds (0: none)
+    int tickUs = 1000;                  ///< a busy host's service tick, microseconds (0: none)
     int lobbyEveryUs = 100'000;         ///< the lobby's room-list changes go out at most this often
     size_t socketBufferBytes = 4 << 20; ///< UDP receive and send buffers asked of the kernel
+    int sendThreads = 0;                ///< threads that hand the datagrams to the kernel (0: the room thread)
+    std::vector<int> sendCpus;          ///< CPUs for the send threads, in turn; empty: unpinned
     ServiceLimits limits;
 };
 
@@ -59,13 +61,22 @@ public:
     /// Joins the service to a cluster (see RoomService::SetDirectory); the directory is fed on every poll.
     void SetDirectory(RoomDirectory* directory);
     const TransportStats& transportStats() const { return m_transport; }
+    /// Datagrams ENet has made for the clients, whichever thread hands them to the kernel; wraps, so take
+    /// differences.
+    uint32_t datagramsOut() const;
+    /// The send threads' counters; nullptr when the room thread sends.
+    const SendStats* sendStats() const { return m_sender ? &m_sender->stats() : nullptr; }
 
     void Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) override;
     void Disconnect(PeerId peer, DisconnectReason reason) override;
 
 private:
-    /// One connection: its ENet peer and what the tick has for it so far, per channel.
+    /// One connection: its ENet peer and what the tick has for it so far, per channel. Links sit in ENet's peer
+    /// order, and a connection's PeerId is its slot there with the slot's use count above, so finding the link of
+    /// a message's every recipient is one index, and an id that outlived its connection finds nothing.
     struct Link {
+        PeerId id = 0; ///< 0: the slot is free
+        uint32_t uses = 0;
         ENetPeer* peer = nullptr;
         std::array<net::BatchWriter, net::kChannelCount> out;
         bool queued = false; ///< listed in m_queued
@@ -77,16 +88,24 @@ private:
     /// Hands every peer's batches of this tick to ENet.
     void FlushBatches();
     void FlushLink(Link& link);
+    Link* Find(PeerId id);
+    void Unlink(Link& link);
+    /// Gives this tick's datagrams to the send threads, if any.
+    void Handoff();
+    /// Once ENet has sent: the send threads go when none of it reached them (an ENet that binds its sends inside).
+    /// Only outside a capture.
+    void CheckCapture();
     uint64_t Now() const;
 
     EnetServerDef m_def;
     RoomService m_service;
     RoomDirectory* m_directory = nullptr;
     ENetHost* m_host = nullptr;
+    std::unique_ptr<DatagramSender> m_sender;
+    bool m_senderChecked = false;
     uint16_t m_port = 0;
     uint64_t m_startUs = 0;
-    PeerId m_nextPeer = 1;
-    std::unordered_map<PeerId, Link> m_peers;
+    std::vector<Link> m_links;
     std::vector<PeerId> m_queued; ///< peers with batches waiting for the end of the tick
     uint64_t m_tickStart = 0;
     uint64_t m_nextLobby = 0;

@@ -4,11 +4,26 @@
 
 namespace server {
 
+void Room::AddMember(int32_t actor, Member member) {
+    members[actor] = std::move(member);
+    auto at = std::lower_bound(m_roster.begin(), m_roster.end(), std::pair(actor, PeerId(0)));
+    if (at != m_roster.end() && at->first == actor) {
+        at->second = members[actor].peer;
+    } else {
+        m_roster.insert(at, {actor, members[actor].peer});
+    }
+}
+
+void Room::RemoveMember(int32_t actor) {
+    members.erase(actor);
+    std::erase_if(m_roster, [actor](const auto& entry) { return entry.first == actor; });
+}
+
 void Room::Recipients(std::vector<PeerId>& out, int32_t exceptActor) const {
     out.clear();
-    for (const auto& [actor, member] : members) {
+    for (const auto& [actor, peer] : m_roster) {
         if (actor != exceptActor) {
-            out.push_back(member.peer);
+            out.push_back(peer);
         }
     }
 }

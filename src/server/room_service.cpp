@@ -307,7 +307,7 @@ void RoomService::OnSetRoomOpen(PeerId id, PeerState& peer, const net::SetRoomOp
 
 void RoomService::EnterRoom(PeerId id, PeerState& peer, Room& room, bool created) {
     const int32_t actor = room.nextActor++;
-    room.members[actor] = Member{id, peer.nickname};
+    room.AddMember(actor, Member{id, peer.nickname});
     if (room.master == 0) {
         room.master = actor;
     }
@@ -341,7 +341,7 @@ void RoomService::EnterRoom(PeerId id, PeerState& peer, Room& room, bool created
 void RoomService::LeaveRoom(PeerState& peer) {
     Room& room = *peer.room;
     const int32_t actor = peer.actor;
-    room.members.erase(actor);
+    room.RemoveMember(actor);
     peer.room = nullptr;
     peer.actor = 0;
 

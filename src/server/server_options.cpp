@@ -2,12 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <sched.h>
 
 namespace server {
 
 std::string ServerUsage() {
     return "usage: arena-server [--port P] [--bind ADDR] [--max-rooms N] [--max-peers N] [--peers-per-address N] "
-           "[--tick-ms T] [--policy FILE] [--status-every S] [--cluster redis://HOST:PORT [--public ADDR:PORT] "
+           "[--tick-ms T] [--send-threads N] [--send-cpus LIST] [--policy FILE] [--status-every S] [--cluster "
+           "redis://HOST:PORT [--public ADDR:PORT] "
            "[--node-name NAME] [--cluster-secret-file FILE]]";
 }
 
@@ -25,6 +27,16 @@ ServerParse ParseServerOptions(const std::vector<std::string>& args) {
     double tickMs = o.net.tickUs / 1000.0;
     app.add_option("--tick-ms", tickMs, "a busy service's tick: what it sends meanwhile goes out batched")
         ->check(CLI::Range(0.0, 50.0));
+    // A standalone service hands the kernel's sending to threads of its own by default; the rooms stay on one.
+    o.net.sendThreads = 2;
+    auto* sendThreads =
+        app.add_option("--send-threads", o.net.sendThreads, "threads that send the datagrams (0: the room thread)")
+            ->check(CLI::Range(0, 16));
+    auto* sendCpus = app.add_option("--send-cpus", o.net.sendCpus,
+                                    "CPUs the send threads run on, comma-separated; "
+                                    "one thread each unless --send-threads says")
+                         ->delimiter(',')
+                         ->check(CLI::Range(0, CPU_SETSIZE - 1));
     app.add_option("--policy", o.policyFile, "message policy table (JSON)");
     app.add_option("--status-every", o.statusEvery, "seconds between status lines")->check(CLI::Range(0.1, 86400.0));
     auto* cluster = app.add_option("--cluster", o.cluster, "join the cluster whose directory is this Redis");
@@ -45,6 +57,9 @@ ServerParse ParseServerOptions(const std::vector<std::string>& args) {
         return parse;
     }
     o.net.tickUs = int(tickMs * 1000.0 + 0.5);
+    if (sendCpus->count() > 0 && sendThreads->count() == 0) {
+        o.net.sendThreads = int(o.net.sendCpus.size());
+    }
     o.net.maxPeers = std::max<size_t>(o.net.maxPeers, 1);
     o.net.limits.maxPeers = o.net.maxPeers;
     parse.ok = true;

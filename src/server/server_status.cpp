@@ -33,11 +33,14 @@ std::string ServerStatus::Line(const EnetServer& server) {
     uint64_t user = 0, sys = 0;
     CpuUs(user, sys);
     const double span = std::max<double>(1.0, double(wall - m_lastWallUs));
+    const uint32_t datagrams = server.datagramsOut();
     char head[256];
-    std::snprintf(head, sizeof head, "status: rooms %zu, peers %zu, in %.0f/s, out %.0f/s, cpu %.1f%% user %.1f%% sys",
+    std::snprintf(head, sizeof head,
+                  "status: rooms %zu, peers %zu, in %.0f/s, out %.0f/s in %.0f datagrams/s, cpu %.1f%% user %.1f%% sys",
                   service.roomCount(), service.peerCount(), double(stats.messagesIn - m_lastIn) * 1e6 / span,
-                  double(stats.deliveriesOut - m_lastOut) * 1e6 / span, double(user - m_lastUserUs) * 100.0 / span,
-                  double(sys - m_lastSysUs) * 100.0 / span);
+                  double(stats.deliveriesOut - m_lastOut) * 1e6 / span,
+                  double(uint32_t(datagrams - m_lastDatagrams)) * 1e6 / span,
+                  double(user - m_lastUserUs) * 100.0 / span, double(sys - m_lastSysUs) * 100.0 / span);
     std::string line = head;
     line += ", refused " + std::to_string(stats.refusals);
     if (stats.refusals > 0) {
@@ -65,6 +68,7 @@ std::string ServerStatus::Line(const EnetServer& server) {
     m_lastSysUs = sys;
     m_lastIn = stats.messagesIn;
     m_lastOut = stats.deliveriesOut;
+    m_lastDatagrams = datagrams;
     return line;
 }
 

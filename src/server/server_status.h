@@ -7,7 +7,7 @@
 
 namespace server {
 
-/// Builds the periodic status line: rooms, peers, messages in and out per second, CPU, refusals.
+/// Builds the periodic status line: rooms, peers, messages in and out and datagrams out per second, CPU, refusals.
 class ServerStatus {
 public:
     ServerStatus();
@@ -18,6 +18,7 @@ private:
     uint64_t m_lastWallUs = 0;
     uint64_t m_lastUserUs = 0, m_lastSysUs = 0;
     uint64_t m_lastIn = 0, m_lastOut = 0;
+    uint32_t m_lastDatagrams = 0;
 };
 
 } // namespace server

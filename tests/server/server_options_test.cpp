@@ -15,6 +15,13 @@ TEST(ServerOptions, FlagsAreReadOrRefusedInOneLineNamingTheFlag) {
     EXPECT_EQ(good.options.net.limits.maxPeers, 400u);
     EXPECT_DOUBLE_EQ(good.options.statusEvery, 2.5);
     EXPECT_EQ(good.options.net.tickUs, 1500);
+    EXPECT_EQ(good.options.net.sendThreads, 2);
+    // Pinned send threads: one per CPU unless counted apart.
+    const server::ServerParse pinned = server::ParseServerOptions({"--send-cpus", "3,5,7"});
+    ASSERT_TRUE(pinned.ok) << pinned.error;
+    EXPECT_EQ(pinned.options.net.sendCpus, (std::vector<int>{3, 5, 7}));
+    EXPECT_EQ(pinned.options.net.sendThreads, 3);
+    EXPECT_EQ(server::ParseServerOptions({"--send-cpus", "3", "--send-threads", "0"}).options.net.sendThreads, 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -27,6 +34,8 @@ TEST(ServerOptions, FlagsAreReadOrRefusedInOneLineNamingTheFlag) {
         {{"--max-rooms", "0"}, "--max-rooms"},
         {{"--status-every", "fast"}, "--status-every"},
         {{"--tick-ms", "51"}, "--tick-ms"},
+        {{"--send-threads", "17"}, "--send-threads"},
+        {{"--send-cpus", "2,x"}, "--send-cpus"},
         {{"--frobnicate"}, "--frobnicate"},
         {{"--port"}, "--port"},
     };

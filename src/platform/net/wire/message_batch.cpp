@@ -2,7 +2,7 @@
 
 #include "platform/net/wire/protocol.h"
 
-#include <cstring>
+#include <iterator>
 
 namespace net {
 
@@ -30,29 +30,34 @@ void BatchWriter::Add(std::span<const uint8_t> message) {
         ++m_used;
         return;
     }
-    if (m_count > 0 && Slot().size() + kLengthBytes + message.size() > kMaxBatchBytes) {
-        Close();
+    // The open packet holds its first message unframed until a second one comes: most ticks carry one message to
+    // a peer, and that one then goes out as it is, copied once.
+    if (m_count > 0) {
+        const size_t framed = m_count == 1 ? kHeaderBytes + kLengthBytes + Slot().size() : Slot().size();
+        if (framed + kLengthBytes + message.size() > kMaxBatchBytes) {
+            Close();
+        }
     }
     std::vector<uint8_t>& open = Slot();
     if (m_count == 0) {
-        open.assign({kProtocolVersion, kBatchType});
+        open.assign(message.begin(), message.end());
+        m_count = 1;
+        return;
     }
-    const size_t at = open.size();
-    open.resize(at + kLengthBytes + message.size());
-    open[at] = uint8_t(message.size());
-    open[at + 1] = uint8_t(message.size() >> 8);
-    std::memcpy(open.data() + at + kLengthBytes, message.data(), message.size());
+    if (m_count == 1) {
+        const size_t first = open.size();
+        const uint8_t frame[] = {kProtocolVersion, kBatchType, uint8_t(first), uint8_t(first >> 8)};
+        open.insert(open.begin(), std::begin(frame), std::end(frame));
+    }
+    const uint8_t length[] = {uint8_t(message.size()), uint8_t(message.size() >> 8)};
+    open.insert(open.end(), std::begin(length), std::end(length));
+    open.insert(open.end(), message.begin(), message.end());
     ++m_count;
 }
 
 void BatchWriter::Close() {
     if (m_count == 0) {
         return;
-    }
-    if (m_count == 1) {
-        // A lone message needs no frame.
-        std::vector<uint8_t>& open = Slot();
-        open.erase(open.begin(), open.begin() + kHeaderBytes + kLengthBytes);
     }
     ++m_used;
     m_count = 0;

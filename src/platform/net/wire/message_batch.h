@@ -35,7 +35,7 @@ private:
     void Close();
 
     // Packets keep their capacity from tick to tick; only the first m_used are current, and while m_count > 0
-    // the one after them is the batch being filled.
+    // the one after them is being filled: its one message as it is, or a batch of several.
     std::vector<std::vector<uint8_t>> m_packets;
     size_t m_used = 0;
     size_t m_count = 0;
