@@ -8,7 +8,7 @@ namespace {
 
 void Turn(engine::Transform& t, engine::Vec3 axis, float degreesPerSecond) {
     const float angle = glm::radians(degreesPerSecond * engine::Time::deltaTime());
-    t.localRotation = glm::normalize(t.localRotation * glm::angleAxis(angle, axis));
+    t.SetLocalRotation(glm::normalize(t.localRotation() * glm::angleAxis(angle, axis)));
 }
 
 } // namespace

@@ -19,7 +19,7 @@ void ClientHud::Init(engine::Transform& t, bool isPlayer, float height, const st
     target = &t;
     targetHeight = height;
     xform->SetParent(&CommonInterface::Instance->hudRoot->transform(), false);
-    xform->localScale = engine::Vec3(1.0f);
+    xform->SetLocalScale(engine::Vec3(1.0f));
     UpdateLevel(level);
     nameLabel->text = name;
 }
@@ -59,7 +59,7 @@ void ClientHud::LateUpdate() {
     Show(true);
     const engine::Vec2 r = CommonInterface::Instance->cs->referenceResolution;
     const float aspect = float(engine::Screen::width()) / float(engine::Screen::height());
-    xform->localPosition = engine::Vec3((v.x - 0.5f) * r.y * aspect, (v.y - 0.5f) * r.y + offset, 0.0f);
+    xform->SetLocalPosition(engine::Vec3((v.x - 0.5f) * r.y * aspect, (v.y - 0.5f) * r.y + offset, 0.0f));
 }
 
 } // namespace ui

@@ -81,7 +81,7 @@ TEST_F(CosmeticEffects, OceanFollowsTheQualityLevel) {
 
 TEST_F(CosmeticEffects, RandomPivotTiltsInRangeKeepsTheHeadingAndLeavesTheGameDrawsAlone) {
     GameObject& stone = world.CreateObject("Stone");
-    stone.transform().localRotation = engine::Yaw(130.0f);
+    stone.transform().SetLocalRotation(engine::Yaw(130.0f));
     auto& pivot = stone.AddComponent<RandomPivot>();
     const float gameDraw = [] {
         engine::World fresh;
@@ -92,7 +92,7 @@ TEST_F(CosmeticEffects, RandomPivotTiltsInRangeKeepsTheHeadingAndLeavesTheGameDr
     for (int i = 0; i < 20; ++i) {
         stone.SetActive(false);
         stone.SetActive(true);
-        const Vec3 angles = engine::EulerAngles(stone.transform().localRotation);
+        const Vec3 angles = engine::EulerAngles(stone.transform().localRotation());
         const auto wrapped = [](float a) { return a > 180.0f ? a - 360.0f : a; };
         const float tilt = wrapped(angles.x);
         EXPECT_GE(tilt, -20.01f);
@@ -109,7 +109,7 @@ TEST_F(CosmeticEffects, RandomPivotTiltsInRangeKeepsTheHeadingAndLeavesTheGameDr
     for (int i = 0; i < 3; ++i) {
         stone.SetActive(false);
         stone.SetActive(true);
-        EXPECT_NEAR(engine::EulerAngles(stone.transform().localRotation).x, 7.0f, 0.01f);
+        EXPECT_NEAR(engine::EulerAngles(stone.transform().localRotation()).x, 7.0f, 0.01f);
     }
 }
 
@@ -122,15 +122,15 @@ TEST_F(CosmeticEffects, SpinnersTurnAboutTheirOwnAxesAtTheirSpeed) {
     sun.AddComponent<RotateSun>().speed = 30.0f;
     // Tilted first, so a turn about a world axis instead of the object's own would show.
     for (GameObject* go : {&item, &pivot, &sun}) {
-        go->transform().localRotation = engine::Euler(0.0f, 0.0f, 40.0f);
+        go->transform().SetLocalRotation(engine::Euler(0.0f, 0.0f, 40.0f));
     }
     world.Advance(1.0f);
     const engine::Quat tilt = engine::Euler(0.0f, 0.0f, 40.0f);
     const auto turned = [&](Vec3 axis) { return tilt * glm::angleAxis(glm::radians(30.0f), axis); };
     const auto same = [](engine::Quat a, engine::Quat b) { return std::abs(glm::dot(a, b)) > 0.9999f; };
-    EXPECT_TRUE(same(item.transform().localRotation, turned(Vec3(0, 1, 0))));
-    EXPECT_TRUE(same(pivot.transform().localRotation, turned(Vec3(1, 0, 0))));
-    EXPECT_TRUE(same(sun.transform().localRotation, turned(Vec3(0, -1, 0))));
+    EXPECT_TRUE(same(item.transform().localRotation(), turned(Vec3(0, 1, 0))));
+    EXPECT_TRUE(same(pivot.transform().localRotation(), turned(Vec3(1, 0, 0))));
+    EXPECT_TRUE(same(sun.transform().localRotation(), turned(Vec3(0, -1, 0))));
 }
 
 } // namespace

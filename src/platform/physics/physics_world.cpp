@@ -79,6 +79,7 @@ PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
 
 PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : m_colliders) {
+        Unwatch(*c);
         Withdraw(*c);
         c->m_object.reset();
         c->m_shape.reset();
@@ -126,6 +127,10 @@ void PhysicsWorld::Add(Collider& c) {
     c.m_syncedLayer = go.layer();
     c.m_syncedTrigger = c.isTrigger;
     c.m_moves = AnyMover(go);
+    c.m_poseTouched = false;
+    if (!c.m_moves) {
+        Watch(c);
+    }
     c.m_object->setWorldTransform(
         btTransform(ToBt(c.m_syncedRotation), ToBt(c.m_syncedPosition + c.m_syncedRotation * c.center)));
     c.m_physics = this;
@@ -173,6 +178,7 @@ void PhysicsWorld::Withdraw(Collider& c) {
 
 void PhysicsWorld::Remove(Collider& c) {
     ENGINE_ASSERT(c.m_physics == this, "collider removed from a physics world it is not in");
+    Unwatch(c);
     Withdraw(c);
     Collider* last = m_colliders.back();
     m_colliders[c.m_index] = last;
@@ -205,6 +211,46 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     body.m_physics = nullptr;
 }
 
+void PhysicsWorld::Watch(Collider& c) {
+    for (Transform* t = &c.gameObject().transform(); t; t = t->parent()) {
+        ENGINE_ASSERT(!t->watcher() || t->watcher() == this, "a transform is watched by one physics world");
+        m_watchers[t].push_back(&c);
+        c.m_watching.push_back(t);
+        t->SetWatcher(this);
+    }
+}
+
+void PhysicsWorld::Unwatch(Collider& c) {
+    for (Transform* t : c.m_watching) {
+        auto it = m_watchers.find(t);
+        ENGINE_ASSERT(it != m_watchers.end(), "a collider's watched transforms are all in the watch list");
+        std::erase(it->second, &c);
+        if (it->second.empty()) {
+            t->SetWatcher(nullptr);
+            m_watchers.erase(it);
+        }
+    }
+    c.m_watching.clear();
+}
+
+void PhysicsWorld::TransformChanged(Transform& t) {
+    if (auto it = m_watchers.find(&t); it != m_watchers.end()) {
+        for (Collider* c : it->second) {
+            c->m_poseTouched = true;
+        }
+    }
+}
+
+void PhysicsWorld::TransformGone(Transform& t) {
+    // Only a parent the collider has left can go before it; the hierarchy's change re-watches it.
+    if (auto it = m_watchers.find(&t); it != m_watchers.end()) {
+        for (Collider* c : it->second) {
+            std::erase(c->m_watching, &t);
+        }
+        m_watchers.erase(it);
+    }
+}
+
 void PhysicsWorld::SceneUnloaded() {
     m_touching.clear();
 }
@@ -234,14 +280,25 @@ void PhysicsWorld::Integrate(float dt) {
     }
 }
 
+bool PhysicsWorld::WatchesItsChain(const Collider& c) {
+    size_t i = 0;
+    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent(), ++i) {
+        if (i >= c.m_watching.size() || c.m_watching[i] != t) {
+            return false;
+        }
+    }
+    return i == c.m_watching.size();
+}
+
 bool PhysicsWorld::SamePoseSource(const Collider& c, const Transform& t) {
     const Collider::PoseSource& seen = c.m_poseSource;
     const Transform* parent = t.parent();
-    if (!seen.known || seen.parent != parent || t.localPosition != seen.position || t.localRotation != seen.rotation) {
+    if (!seen.known || seen.parent != parent || t.localPosition() != seen.position ||
+        t.localRotation() != seen.rotation) {
         return false;
     }
-    return !parent || (!parent->parent() && parent->localPosition == seen.parentPosition &&
-                       parent->localRotation == seen.parentRotation && parent->localScale == seen.parentScale);
+    return !parent || (!parent->parent() && parent->localPosition() == seen.parentPosition &&
+                       parent->localRotation() == seen.parentRotation && parent->localScale() == seen.parentScale);
 }
 
 void PhysicsWorld::RememberPoseSource(Collider& c, const Transform& t) {
@@ -252,12 +309,12 @@ void PhysicsWorld::RememberPoseSource(Collider& c, const Transform& t) {
         return;
     }
     seen.parent = parent;
-    seen.position = t.localPosition;
-    seen.rotation = t.localRotation;
+    seen.position = t.localPosition();
+    seen.rotation = t.localRotation();
     if (parent) {
-        seen.parentPosition = parent->localPosition;
-        seen.parentRotation = parent->localRotation;
-        seen.parentScale = parent->localScale;
+        seen.parentPosition = parent->localPosition();
+        seen.parentRotation = parent->localRotation();
+        seen.parentScale = parent->localScale();
     }
 }
 
@@ -339,6 +396,14 @@ void PhysicsWorld::RefreshMovers() {
                 Withdraw(*c);
                 Insert(*c);
             }
+            // A new parent moves the pose without a write; the chain watched may be another one now.
+            c->m_poseTouched = true;
+            if (!c->m_moves && !WatchesItsChain(*c)) {
+                Unwatch(*c);
+                Watch(*c);
+            } else if (c->m_moves && !c->m_watching.empty()) {
+                Unwatch(*c);
+            }
         }
     }
     m_movers.clear();
@@ -352,17 +417,19 @@ void PhysicsWorld::RefreshMovers() {
 
 void PhysicsWorld::SyncTransforms() {
     RefreshMovers();
-    // Most colliders are still and cost only a few compares, so the walk waits on memory: ask for the
-    // collider a few ahead and for the object of the one after this.
+    // Most colliders are still: nothing wrote to their transforms, so only their own fields are compared,
+    // and the walk waits on memory: ask for the collider a few ahead.
     const size_t count = m_colliders.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + 4 < count) {
             __builtin_prefetch(m_colliders[i + 4]);
         }
-        if (i + 2 < count) {
-            __builtin_prefetch(&m_colliders[i + 2]->gameObject().transform());
+        Collider& c = *m_colliders[i];
+        if (c.m_moves || c.m_poseTouched || c.center != c.m_syncedCenter || c.isTrigger != c.m_syncedTrigger ||
+            c.ShapeKey() != c.m_shapeKey) {
+            c.m_poseTouched = false;
+            SyncCollider(c);
         }
-        SyncCollider(*m_colliders[i]);
     }
     if (World* w = World::TryCurrent()) {
         m_syncFrame = w->frameCount();

@@ -2,6 +2,7 @@
 
 #include "platform/core/frame.h"
 #include "platform/core/math.h"
+#include "platform/core/transform.h"
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/query_index.h"
@@ -10,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -24,7 +26,6 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
-class Transform;
 class World;
 
 struct PhysicsWorldDef {
@@ -42,7 +43,7 @@ struct PhysicsWorldDef {
 /// (its object or a parent has a component whose MovesObject() is true); colliders on the same object
 /// never pair. A pair is reported once per overlap: again only after it stopped overlapping, or after one
 /// side left the physics world (disabled, deactivated) and came back.
-class PhysicsWorld : public System {
+class PhysicsWorld : public System, private TransformWatcher {
 public:
     explicit PhysicsWorld(PhysicsWorldDef def = {});
     ~PhysicsWorld() override;
@@ -91,6 +92,14 @@ private:
     void Remove(Rigidbody& body);
 
     void SyncCollider(Collider& c);
+    /// A still collider hears of every write to its object's transform and its parents' (or their layer):
+    /// only those it was told of, or whose own fields changed, are read again at the step.
+    void Watch(Collider& c);
+    /// True when the collider watches exactly its object's transform and its parents', in that order.
+    static bool WatchesItsChain(const Collider& c);
+    void Unwatch(Collider& c);
+    void TransformChanged(Transform& t) override;
+    void TransformGone(Transform& t) override;
     /// True when the collider's object and its parent hold the local values its pose was last read from.
     static bool SamePoseSource(const Collider& c, const Transform& t);
     /// Remembers what the pose is read from now: only for a root or a child of a root, whose pose those
@@ -142,6 +151,8 @@ private:
     std::vector<Collider*> m_colliders;
     QueryIndex m_index;
     std::unordered_set<const Collider*> m_live;
+    // The still colliders that watch each transform: their own object's or a parent's.
+    std::unordered_map<const Transform*, std::vector<Collider*>> m_watchers;
     // Colliders whose object or a parent moves by simulation; rebuilt when membership or movers change.
     std::vector<Collider*> m_movers;
     // Colliders whose bounds the query index has but the broadphase not yet, in the order they moved.
