@@ -11,6 +11,10 @@ void Bobber::Start() {
 }
 
 void Bobber::Update() {
+    if (!world().drawn()) {
+        StopUpdates();
+        return;
+    }
     const float phase = engine::Time::time() * 6.2831853f / period;
     engine::Vec3 p = transform().localPosition();
     p.y = m_baseY + amplitude * std::sin(phase);

@@ -1,6 +1,7 @@
 #include "ui/client_hud.h"
 
 #include "platform/core/screen.h"
+#include "platform/core/world.h"
 #include "platform/text/localization.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/text.h"
@@ -44,6 +45,11 @@ void ClientHud::Show(bool on) {
 }
 
 void ClientHud::LateUpdate() {
+    // The label follows its fighter only on a drawn screen; headless it stays hidden.
+    if (!world().drawn()) {
+        StopUpdates();
+        return;
+    }
     engine::Transform* t = target.Get();
     engine::Camera* camera = cam.Get();
     if (!t || !camera) {

@@ -2,6 +2,7 @@
 #include "effects/ocrean_effect.h"
 #include "effects/random_pivot.h"
 #include "effects/rotators.h"
+#include "effects/spinner.h"
 #include "platform/camera/quality_settings.h"
 #include "platform/core/world.h"
 #include "platform/graphics/mesh_renderer.h"
@@ -16,8 +17,10 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
+// A world someone looks at: these effects only run where they are drawn.
 class CosmeticEffects : public ::testing::Test {
 protected:
+    CosmeticEffects() { world.SetDrawn(true); }
     engine::World world{engine::WorldDef{.fixedFrameTime = 0.05f}};
 };
 
@@ -52,6 +55,26 @@ TEST_F(CosmeticEffects, FlashRimPulsesWarmAndRestartsFromDarkWhenEnabledAgain) {
     go.SetActive(true);
     EXPECT_FLOAT_EQ(OverlayAlpha(go), 0.0f);
     EXPECT_EQ(engine::Tweens::CountFor(go), 1);
+}
+
+TEST(CosmeticEffectsUndrawn, NothingMovesOrFlashesInAWorldNobodyDraws) {
+    engine::World headless{engine::WorldDef{.fixedFrameTime = 0.05f}};
+    engine::Material surface{.name = "pickup"};
+    GameObject& item = headless.CreateObject("Item");
+    item.transform().SetLocalPosition(Vec3(0, 0.5f, 0));
+    item.AddComponent<RotateItem>().speed = 30.0f;
+    item.AddComponent<Bobber>();
+    GameObject& wheel = headless.CreateObject("Wheel");
+    wheel.AddComponent<RotatePivot>().speed = 30.0f;
+    GameObject& blade = headless.CreateObject("Blade");
+    blade.AddComponent<engine::MeshRenderer>().materials = {&surface};
+    blade.AddComponent<FlashRim>();
+    headless.Advance(1.0f);
+    EXPECT_EQ(item.transform().localPosition(), Vec3(0, 0.5f, 0));
+    EXPECT_EQ(item.transform().localRotation(), engine::kIdentity);
+    EXPECT_EQ(wheel.transform().localRotation(), engine::kIdentity);
+    EXPECT_EQ(engine::Tweens::CountFor(blade), 0);
+    EXPECT_EQ(blade.GetComponent<engine::MeshRenderer>()->overlay(), nullptr);
 }
 
 TEST_F(CosmeticEffects, OceanFollowsTheQualityLevel) {

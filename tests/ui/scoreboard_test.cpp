@@ -146,6 +146,7 @@ TEST_F(SurvivalFeedTest, KillMessagesCountSurvivorsAndNameNobody) {
 }
 
 TEST_F(ScoreboardTest, FloatingLabelHidesOffScreenAndComesBack) {
+    world.SetDrawn(true); // the label follows its fighter only on a drawn screen
     engine::GameObject& camObject = world.CreateObject("Main Camera");
     camObject.transform().SetPositionAndRotation(engine::Vec3(0, 10, -10), engine::Euler(45, 0, 0));
     camObject.AddComponent<engine::Camera>();
