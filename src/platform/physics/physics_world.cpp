@@ -262,9 +262,10 @@ void PhysicsWorld::FixedStep(float dt) {
     Integrate(dt);
     SyncTransforms();
     FlushBroadphase();
-    std::vector<std::pair<Collider*, Collider*>> started;
-    FindPairs(started);
-    Deliver(started);
+    // Kept lists: a step with contacts allocates nothing.
+    m_started.clear();
+    FindPairs(m_started);
+    Deliver(m_started);
 }
 
 void PhysicsWorld::Integrate(float dt) {
@@ -471,7 +472,8 @@ void PhysicsWorld::FindPairs(std::vector<std::pair<Collider*, Collider*>>& start
     dispatcher.dispatchAllCollisionPairs(m_bt->broadphase.getOverlappingPairCache(), m_bt->world.getDispatchInfo(),
                                          &dispatcher);
 
-    std::vector<std::pair<Collider*, Collider*>> now;
+    std::vector<std::pair<Collider*, Collider*>>& now = m_touchingNow;
+    now.clear();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         bool touching = false;

@@ -163,6 +163,8 @@ private:
     // Pairs overlapping after the last step, by (lower serial, higher serial), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> m_touching;
     std::vector<std::pair<uint64_t, uint64_t>> m_scratchPairs;
+    std::vector<std::pair<Collider*, Collider*>> m_touchingNow;
+    std::vector<std::pair<Collider*, Collider*>> m_started;
     std::vector<Collider*> m_scratchFound;
     World* m_world = nullptr;
     uint64_t m_syncFrame = ~uint64_t(0);
