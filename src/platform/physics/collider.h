@@ -86,8 +86,8 @@ private:
     mutable size_t m_indexSlot = 0; // where its entry was last seen in that list; entries shift, so a hint
     bool m_syncedTrigger = false;
     bool m_moves = false;
-    // A still collider watches its object's transform and every parent's; any write to them since the
-    // last step sets this, so a still collider that nobody moved costs the step a look at its own fields.
+    // A collider watches its object's transform and every parent's; any write to them since it was last
+    // read sets this, so a collider that nobody moved costs the step a look at its own fields.
     bool m_poseTouched = false;
     std::vector<Transform*> m_watching;
     bool m_broadphaseStale = false; // left its broadphase bounds since the broadphase last saw them

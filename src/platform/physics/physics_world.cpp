@@ -128,9 +128,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.m_syncedTrigger = c.isTrigger;
     c.m_moves = AnyMover(go);
     c.m_poseTouched = false;
-    if (!c.m_moves) {
-        Watch(c);
-    }
+    Watch(c);
     c.m_object->setWorldTransform(
         btTransform(ToBt(c.m_syncedRotation), ToBt(c.m_syncedPosition + c.m_syncedRotation * c.center)));
     c.m_physics = this;
@@ -211,44 +209,62 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     body.m_physics = nullptr;
 }
 
+// The watch of one transform: a write marks the colliders that hang from it, with no lookup.
+class PhysicsWorld::TransformWatch final : public TransformWatcher {
+public:
+    explicit TransformWatch(PhysicsWorld& physics) : m_physics(physics) {}
+    void TransformChanged(Transform&) override {
+        for (Collider* c : colliders) {
+            c->m_poseTouched = true;
+        }
+    }
+    void TransformGone(Transform& t) override { m_physics.Forget(t); }
+
+    std::vector<Collider*> colliders;
+
+private:
+    PhysicsWorld& m_physics;
+};
+
 void PhysicsWorld::Watch(Collider& c) {
     for (Transform* t = &c.gameObject().transform(); t; t = t->parent()) {
-        ENGINE_ASSERT(!t->watcher() || t->watcher() == this, "a transform is watched by one physics world");
-        m_watchers[t].push_back(&c);
+        std::unique_ptr<TransformWatch>& watch = m_watches[t];
+        if (!watch) {
+            ENGINE_ASSERT(!t->watcher(), "a transform is watched by one physics world");
+            watch = std::make_unique<TransformWatch>(*this);
+            t->SetWatcher(watch.get());
+        }
+        watch->colliders.push_back(&c);
         c.m_watching.push_back(t);
-        t->SetWatcher(this);
     }
 }
 
 void PhysicsWorld::Unwatch(Collider& c) {
     for (Transform* t : c.m_watching) {
-        auto it = m_watchers.find(t);
-        ENGINE_ASSERT(it != m_watchers.end(), "a collider's watched transforms are all in the watch list");
-        std::erase(it->second, &c);
-        if (it->second.empty()) {
+        auto it = m_watches.find(t);
+        ENGINE_ASSERT(it != m_watches.end(), "a collider's watched transforms are all in the watch list");
+        std::erase(it->second->colliders, &c);
+        if (it->second->colliders.empty()) {
             t->SetWatcher(nullptr);
-            m_watchers.erase(it);
+            m_watches.erase(it);
         }
     }
     c.m_watching.clear();
 }
 
-void PhysicsWorld::TransformChanged(Transform& t) {
-    if (auto it = m_watchers.find(&t); it != m_watchers.end()) {
-        for (Collider* c : it->second) {
-            c->m_poseTouched = true;
+void PhysicsWorld::Forget(Transform& t) {
+    // Only a parent the collider has left can go before it; the hierarchy's change re-watches it.
+    if (auto it = m_watches.find(&t); it != m_watches.end()) {
+        for (Collider* c : it->second->colliders) {
+            std::erase(c->m_watching, &t);
         }
+        m_watches.erase(it); // the watch that called: nothing of it is used after this
     }
 }
 
-void PhysicsWorld::TransformGone(Transform& t) {
-    // Only a parent the collider has left can go before it; the hierarchy's change re-watches it.
-    if (auto it = m_watchers.find(&t); it != m_watchers.end()) {
-        for (Collider* c : it->second) {
-            std::erase(c->m_watching, &t);
-        }
-        m_watchers.erase(it);
-    }
+bool PhysicsWorld::Touched(const Collider& c) {
+    return c.m_poseTouched || c.center != c.m_syncedCenter || c.isTrigger != c.m_syncedTrigger ||
+           c.ShapeKey() != c.m_shapeKey;
 }
 
 void PhysicsWorld::SceneUnloaded() {
@@ -399,11 +415,9 @@ void PhysicsWorld::RefreshMovers() {
             }
             // A new parent moves the pose without a write; the chain watched may be another one now.
             c->m_poseTouched = true;
-            if (!c->m_moves && !WatchesItsChain(*c)) {
+            if (!WatchesItsChain(*c)) {
                 Unwatch(*c);
                 Watch(*c);
-            } else if (c->m_moves && !c->m_watching.empty()) {
-                Unwatch(*c);
             }
         }
     }
@@ -419,15 +433,14 @@ void PhysicsWorld::RefreshMovers() {
 void PhysicsWorld::SyncTransforms() {
     RefreshMovers();
     // Most colliders are still: nothing wrote to their transforms, so only their own fields are compared,
-    // and the walk waits on memory: ask for the collider a few ahead.
+    // and the walk waits on memory: ask for the collider a few ahead. Movers are read when they moved.
     const size_t count = m_colliders.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + 4 < count) {
             __builtin_prefetch(m_colliders[i + 4]);
         }
         Collider& c = *m_colliders[i];
-        if (c.m_moves || c.m_poseTouched || c.center != c.m_syncedCenter || c.isTrigger != c.m_syncedTrigger ||
-            c.ShapeKey() != c.m_shapeKey) {
+        if (Touched(c)) {
             c.m_poseTouched = false;
             SyncCollider(c);
         }
@@ -450,7 +463,10 @@ void PhysicsWorld::SyncIfStale() {
     if (w->frameCount() != m_syncFrame || w->phase() != m_syncPhase) {
         RefreshMovers();
         for (Collider* c : m_movers) {
-            SyncCollider(*c);
+            if (Touched(*c)) {
+                c->m_poseTouched = false;
+                SyncCollider(*c);
+            }
         }
         m_syncFrame = w->frameCount();
         m_syncPhase = w->phase();

@@ -43,7 +43,7 @@ struct PhysicsWorldDef {
 /// (its object or a parent has a component whose MovesObject() is true); colliders on the same object
 /// never pair. A pair is reported once per overlap: again only after it stopped overlapping, or after one
 /// side left the physics world (disabled, deactivated) and came back.
-class PhysicsWorld : public System, private TransformWatcher {
+class PhysicsWorld : public System {
 public:
     explicit PhysicsWorld(PhysicsWorldDef def = {});
     ~PhysicsWorld() override;
@@ -92,14 +92,17 @@ private:
     void Remove(Rigidbody& body);
 
     void SyncCollider(Collider& c);
-    /// A still collider hears of every write to its object's transform and its parents' (or their layer):
-    /// only those it was told of, or whose own fields changed, are read again at the step.
+    /// Every collider hears of each write to its object's transform and its parents' (or their layer): only
+    /// those told of one, or whose own fields changed, are read again at the step or a query.
+    class TransformWatch;
     void Watch(Collider& c);
     /// True when the collider watches exactly its object's transform and its parents', in that order.
     static bool WatchesItsChain(const Collider& c);
     void Unwatch(Collider& c);
-    void TransformChanged(Transform& t) override;
-    void TransformGone(Transform& t) override;
+    /// The watched transform is being destroyed.
+    void Forget(Transform& t);
+    /// True when the collider must be read again: its pose was written, or one of its own fields changed.
+    static bool Touched(const Collider& c);
     /// True when the collider's object and its parent hold the local values its pose was last read from.
     static bool SamePoseSource(const Collider& c, const Transform& t);
     /// Remembers what the pose is read from now: only for a root or a child of a root, whose pose those
@@ -151,8 +154,8 @@ private:
     std::vector<Collider*> m_colliders;
     QueryIndex m_index;
     std::unordered_set<const Collider*> m_live;
-    // The still colliders that watch each transform: their own object's or a parent's.
-    std::unordered_map<const Transform*, std::vector<Collider*>> m_watchers;
+    // Each watched transform's watch: the colliders that hang from it, on its own object or below.
+    std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> m_watches;
     // Colliders whose object or a parent moves by simulation; rebuilt when membership or movers change.
     std::vector<Collider*> m_movers;
     // Colliders whose bounds the query index has but the broadphase not yet, in the order they moved.
