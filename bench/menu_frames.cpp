@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     engine::World world;
     game::InstallSystems(world);
     auto& render = world.AddSystem<engine::RenderSystem>(*window);
+    world.SetDrawn(true);
     if (!render.Init()) {
         std::fprintf(stderr, "menu_frames: the renderer could not be built\n");
         return 1;

@@ -19,7 +19,7 @@ void BM_RenderQueueBuild(benchmark::State& state) {
     const int count = int(state.range(0));
     for (int i = 0; i < count; ++i) {
         GameObject& go = world.CreateObject("shape");
-        go.transform().localPosition = {float(i % 20), 0.0f, float(i / 20)};
+        go.transform().SetLocalPosition({float(i % 20), 0.0f, float(i / 20)});
         auto& r = go.AddComponent<MeshRenderer>();
         r.mesh = PrimitiveKind(i % kPrimitiveKindCount);
         r.materials = {i % 10 == 0 ? &glass : &solid};

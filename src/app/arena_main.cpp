@@ -193,6 +193,8 @@ int RunHeadlessScript(const Options& options) {
         return 1;
     }
     engine::World world;
+    // The script reads the screen as a person would (labels, what is visible), so the picture's work runs.
+    world.SetDrawn(true);
     if (!StartIn(world, options)) {
         return 1;
     }
@@ -357,6 +359,7 @@ int RunWindowed(const Options& options) {
         world.EnsureSystem<RandomGenerator>().Seed(std::random_device{}());
     }
     auto& render = world.AddSystem<RenderSystem>(*window);
+    world.SetDrawn(true);
     if (!render.Init()) {
         std::fprintf(stderr, "arena: the renderer could not be built (see the log)\n");
         return 1;

@@ -50,8 +50,8 @@ void DefineMaterials() {
 engine::MeshRenderer& Look(engine::World& w, const char* name, engine::Transform& parent, Vec3 position, Vec3 scale,
                            engine::PrimitiveKind mesh, const char* material) {
     GameObject& go = w.CreateObject(name, &parent);
-    go.transform().localPosition = position;
-    go.transform().localScale = scale;
+    go.transform().SetLocalPosition(position);
+    go.transform().SetLocalScale(scale);
     auto& r = go.AddComponent<engine::MeshRenderer>();
     r.mesh = mesh;
     r.materials = {&engine::Materials::Get(material)};
@@ -94,7 +94,7 @@ void BuildArenaWorld(engine::World& w, const engine::MapData& map) {
     GameObject& level = w.CreateObject("Level");
     GameObject& ground = w.CreateObject("Ground", &level.transform());
     ground.SetLayer(engine::Layer::kStaticWorld);
-    ground.transform().localPosition = Vec3(map.groundCenter.x, map.groundHeight - 0.5f, map.groundCenter.y);
+    ground.transform().SetLocalPosition(Vec3(map.groundCenter.x, map.groundHeight - 0.5f, map.groundCenter.y));
     auto& box = ground.AddComponent<engine::BoxCollider>();
     box.size = Vec3(map.groundSize.x, 1.0f, map.groundSize.y);
     Look(w, "Surface", ground.transform(), Vec3(0.0f, 0.5f, 0.0f), Vec3(map.groundSize.x, 1.0f, map.groundSize.y),

@@ -59,7 +59,7 @@ void BuildHeroSheet(engine::World& w) {
     const Vec3 center(0.0f, 0.0f, 0.0f);
 
     GameObject& floor = w.CreateObject("Floor");
-    floor.transform().localScale = Vec3(kColumns * kColumnStep + 40.0f, 1.0f, rows * kRowStep + 40.0f);
+    floor.transform().SetLocalScale(Vec3(kColumns * kColumnStep + 40.0f, 1.0f, rows * kRowStep + 40.0f));
     auto& r = floor.AddComponent<engine::MeshRenderer>();
     r.mesh = engine::PrimitiveKind::Plane;
     engine::Material& ground = engine::Materials::Get("sheet_floor");

@@ -134,7 +134,7 @@ match::GameManager* BuildMatch(engine::World& w, const std::string& scene, ui::M
     GameObject& area = w.CreateObject("SpawnArea");
     for (size_t i = 0; i < map.spawnPoints.size(); ++i) {
         GameObject& point = w.CreateObject("Spawn " + std::to_string(i), &area.transform());
-        point.transform().localPosition = map.spawnPoints[i];
+        point.transform().SetLocalPosition(map.spawnPoints[i]);
     }
 
     GameObject& managerObject = w.CreateObject("GameManager");

@@ -99,26 +99,26 @@ void BuildStage(engine::World& w, MainMenu& menu) {
     engine::Materials::Get("stage").color = Vec4(0.86f, 0.74f, 0.58f, 1.0f);
     engine::Materials::Get("backdrop").color = Vec4(0.30f, 0.48f, 0.62f, 1.0f);
     GameObject& stage = w.CreateObject("Stage");
-    stage.transform().localScale = Vec3(3.0f, 0.3f, 3.0f);
-    stage.transform().localPosition = Vec3(0.0f, -0.3f, 0.0f);
+    stage.transform().SetLocalScale(Vec3(3.0f, 0.3f, 3.0f));
+    stage.transform().SetLocalPosition(Vec3(0.0f, -0.3f, 0.0f));
     auto& look = stage.AddComponent<engine::MeshRenderer>();
     look.mesh = engine::PrimitiveKind::Cylinder;
     look.materials = {&engine::Materials::Get("stage")};
     GameObject& backdrop = w.CreateObject("Backdrop");
-    backdrop.transform().localPosition = Vec3(0.0f, -0.6f, 0.0f);
-    backdrop.transform().localScale = Vec3(80.0f, 1.0f, 80.0f);
+    backdrop.transform().SetLocalPosition(Vec3(0.0f, -0.6f, 0.0f));
+    backdrop.transform().SetLocalScale(Vec3(80.0f, 1.0f, 80.0f));
     auto& floor = backdrop.AddComponent<engine::MeshRenderer>();
     floor.mesh = engine::PrimitiveKind::Plane;
     floor.materials = {&engine::Materials::Get("backdrop")};
     // The camera looks past the hero on its left, so the records and buttons have the right half.
     GameObject& root = w.CreateObject("Character Root");
-    root.transform().localPosition = Vec3(0.0f, 0.0f, 0.0f);
-    root.transform().localRotation = engine::Yaw(200.0f);
+    root.transform().SetLocalPosition(Vec3(0.0f, 0.0f, 0.0f));
+    root.transform().SetLocalRotation(engine::Yaw(200.0f));
     menu.characterRoot = &root.transform();
     menu.t1 = &Viewpoint(w, "Menu View", Vec3(1.7f, 1.7f, -6.8f), Vec3(1.7f, 1.0f, 0.0f));
     // The shop's row of heroes stands behind the stage, out of the menu camera's view.
     GameObject& row = w.CreateObject("Shop Heroes");
-    row.transform().localPosition = kShopRow;
+    row.transform().SetLocalPosition(kShopRow);
     auto& selector = row.AddComponent<frontend::HeroSelector>();
     selector.onCenter = OnMenu(&MainMenu::OnSelect);
     menu.selector = &selector;

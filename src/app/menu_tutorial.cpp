@@ -68,8 +68,8 @@ void BuildFloor(engine::World& w) {
     engine::Material& grass = engine::Materials::Get("tutorial_floor");
     grass.color = engine::Vec4(0.55f, 0.78f, 0.42f, 1.0f);
     GameObject& floor = w.CreateObject("Tutorial Floor");
-    floor.transform().localPosition = kDemo + Vec3(5.0f, 0.01f, 1.0f);
-    floor.transform().localScale = Vec3(24.0f, 1.0f, 22.0f);
+    floor.transform().SetLocalPosition(kDemo + Vec3(5.0f, 0.01f, 1.0f));
+    floor.transform().SetLocalScale(Vec3(24.0f, 1.0f, 22.0f));
     auto& look = floor.AddComponent<engine::MeshRenderer>();
     look.mesh = engine::PrimitiveKind::Plane;
     look.materials = {&grass};

@@ -1,6 +1,7 @@
 #include "effects/flash_rim.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/scene/tween.h"
 
@@ -11,7 +12,8 @@ void FlashRim::Awake() {
 }
 
 void FlashRim::OnEnable() {
-    if (!render) {
+    // Only the picture shows the rim.
+    if (!render || !world().drawn()) {
         return;
     }
     engine::Material& rim = render->InstanceMaterial(1);

@@ -6,8 +6,8 @@ namespace effects {
 
 void RandomPivot::OnEnable() {
     const float tilt = world().EnsureSystem<CosmeticRandom>().Range(min, max);
-    const float yaw = engine::EulerAngles(transform().localRotation).y;
-    transform().localRotation = engine::Euler(tilt, yaw, 0.0f);
+    const float yaw = engine::EulerAngles(transform().localRotation()).y;
+    transform().SetLocalRotation(engine::Euler(tilt, yaw, 0.0f));
 }
 
 } // namespace effects

@@ -6,9 +6,14 @@
 namespace effects {
 namespace {
 
-void Turn(engine::Transform& t, engine::Vec3 axis, float degreesPerSecond) {
+// Only the picture shows the turn: a world nobody draws stops turning.
+bool Turn(engine::Component& c, engine::Transform& t, engine::Vec3 axis, float degreesPerSecond) {
+    if (!c.world().drawn()) {
+        return false;
+    }
     const float angle = glm::radians(degreesPerSecond * engine::Time::deltaTime());
-    t.localRotation = glm::normalize(t.localRotation * glm::angleAxis(angle, axis));
+    t.SetLocalRotation(glm::normalize(t.localRotation() * glm::angleAxis(angle, axis)));
+    return true;
 }
 
 } // namespace
@@ -18,7 +23,9 @@ void RotateItem::Start() {
 }
 
 void RotateItem::Update() {
-    Turn(*xform, engine::Vec3(0.0f, 1.0f, 0.0f), speed);
+    if (!Turn(*this, *xform, engine::Vec3(0.0f, 1.0f, 0.0f), speed)) {
+        StopUpdates();
+    }
 }
 
 void RotatePivot::Start() {
@@ -26,11 +33,15 @@ void RotatePivot::Start() {
 }
 
 void RotatePivot::Update() {
-    Turn(*xform, engine::Vec3(1.0f, 0.0f, 0.0f), speed);
+    if (!Turn(*this, *xform, engine::Vec3(1.0f, 0.0f, 0.0f), speed)) {
+        StopUpdates();
+    }
 }
 
 void RotateSun::Update() {
-    Turn(transform(), engine::Vec3(0.0f, -1.0f, 0.0f), speed);
+    if (!Turn(*this, transform(), engine::Vec3(0.0f, -1.0f, 0.0f), speed)) {
+        StopUpdates();
+    }
 }
 
 } // namespace effects

@@ -7,12 +7,18 @@
 namespace effects {
 
 void Bobber::Start() {
-    m_baseY = transform().localPosition.y;
+    m_baseY = transform().localPosition().y;
 }
 
 void Bobber::Update() {
+    if (!world().drawn()) {
+        StopUpdates();
+        return;
+    }
     const float phase = engine::Time::time() * 6.2831853f / period;
-    transform().localPosition.y = m_baseY + amplitude * std::sin(phase);
+    engine::Vec3 p = transform().localPosition();
+    p.y = m_baseY + amplitude * std::sin(phase);
+    transform().SetLocalPosition(p);
 }
 
 } // namespace effects

@@ -67,7 +67,7 @@ engine::GameObject& BuildFighter(engine::World& w, bool bot, AddInput addInput) 
     fighter.body = &body;
 
     engine::GameObject& attack = w.CreateObject("AttackPos", &root.transform());
-    attack.transform().localPosition = Vec3(0.25f, 1.15f, 0.55f);
+    attack.transform().SetLocalPosition(Vec3(0.25f, 1.15f, 0.55f));
     fighter.attackPos = &attack.transform();
     return root;
 }

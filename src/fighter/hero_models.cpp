@@ -251,8 +251,8 @@ engine::Material& HeroMaterial(int hero, const char* part, const float rgb[3]) {
 GameObject& Part(engine::World& w, const char* name, engine::Transform& parent, Vec3 pos, Vec3 scale,
                  PrimitiveKind kind, engine::Material* material) {
     GameObject& go = w.CreateObject(name, &parent);
-    go.transform().localPosition = pos;
-    go.transform().localScale = scale;
+    go.transform().SetLocalPosition(pos);
+    go.transform().SetLocalScale(scale);
     auto& r = go.AddComponent<engine::MeshRenderer>();
     r.mesh = kind;
     r.materials = {material};
@@ -261,7 +261,7 @@ GameObject& Part(engine::World& w, const char* name, engine::Transform& parent, 
 
 GameObject& Joint(engine::World& w, const char* name, engine::Transform& parent, Vec3 pos) {
     GameObject& go = w.CreateObject(name, &parent);
-    go.transform().localPosition = pos;
+    go.transform().SetLocalPosition(pos);
     return go;
 }
 
@@ -337,7 +337,7 @@ void BuildBack(engine::World& w, engine::Transform& torso, const HeroLook& look,
     case kCape: {
         GameObject& cape =
             Part(w, "Cape", torso, {0, 0.2f * ht, -0.2f}, {0.56f * wd, 0.95f * ht, 0.04f}, PrimitiveKind::Box, accent);
-        cape.transform().localRotation = engine::Euler(-12.0f, 0.0f, 0.0f);
+        cape.transform().SetLocalRotation(engine::Euler(-12.0f, 0.0f, 0.0f));
         break;
     }
     case kPack:
@@ -415,7 +415,7 @@ GameObject& BuildHero(engine::World& w, int hero) {
 
     // The held weapon: attackRoot is the hand's grip; attackPoint is the weapon in it.
     GameObject& attackRoot = Joint(w, "AttackRoot", armR.transform(), {0, -0.62f, 0.04f});
-    attackRoot.transform().localRotation = engine::Euler(90.0f, 0.0f, 0.0f);
+    attackRoot.transform().SetLocalRotation(engine::Euler(90.0f, 0.0f, 0.0f));
     GameObject& attackPoint = Joint(w, "AttackPoint", attackRoot.transform(), {0, 0, 0});
     BuildWeapon(w, attackPoint.transform(), look.weapon, metal, wood);
     model.attackRoot = &attackRoot;
@@ -423,7 +423,7 @@ GameObject& BuildHero(engine::World& w, int hero) {
 
     // The spare weapon rides on the back.
     GameObject& reloadRoot = Joint(w, "ReloadRoot", torso.transform(), {0.1f, 0.35f * ht, -0.2f});
-    reloadRoot.transform().localRotation = engine::Euler(0.0f, 0.0f, 35.0f);
+    reloadRoot.transform().SetLocalRotation(engine::Euler(0.0f, 0.0f, 35.0f));
     BuildWeapon(w, reloadRoot.transform(), look.weapon, metal, wood);
     model.reloadRoot = &reloadRoot;
 
@@ -437,7 +437,7 @@ GameObject& BuildHero(engine::World& w, int hero) {
         GameObject& m = Joint(w, name, parent, pos);
         Part(w, "Splash", m.transform(), {0, 0, 0}, {0.18f, 0.18f, 0.06f}, PrimitiveKind::Sphere, blood);
         GameObject& lodged = Joint(w, "Lodged", m.transform(), {0, 0, 0});
-        lodged.transform().localRotation = engine::Euler(pos.z > 0.0f ? 70.0f : -70.0f, 0.0f, 0.0f);
+        lodged.transform().SetLocalRotation(engine::Euler(pos.z > 0.0f ? 70.0f : -70.0f, 0.0f, 0.0f));
         BuildWeapon(w, lodged.transform(), look.weapon, metal, wood);
         return &m;
     };

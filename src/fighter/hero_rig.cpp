@@ -135,27 +135,27 @@ void HeroRig::LateUpdate() {
     }
 
     if (hips) {
-        hips->localPosition = engine::Vec3(0.0f, hipsHeight - p.hipsDrop, 0.0f);
-        hips->localRotation = engine::Euler(p.hipsPitch, 0.0f, p.hipsRoll);
+        hips->SetLocalPosition(engine::Vec3(0.0f, hipsHeight - p.hipsDrop, 0.0f));
+        hips->SetLocalRotation(engine::Euler(p.hipsPitch, 0.0f, p.hipsRoll));
     }
     if (torso) {
-        torso->localRotation = engine::Euler(p.torsoPitch, p.torsoYaw, 0.0f);
+        torso->SetLocalRotation(engine::Euler(p.torsoPitch, p.torsoYaw, 0.0f));
     }
     if (head) {
-        head->localRotation = engine::Euler(p.headPitch, 0.0f, 0.0f);
+        head->SetLocalRotation(engine::Euler(p.headPitch, 0.0f, 0.0f));
     }
     // Limbs hang down from their joints: a positive swing brings them forward (a negative pitch about x).
     if (armL) {
-        armL->localRotation = engine::Euler(-p.armL, 0.0f, -8.0f);
+        armL->SetLocalRotation(engine::Euler(-p.armL, 0.0f, -8.0f));
     }
     if (armR) {
-        armR->localRotation = engine::Euler(-p.armR, 0.0f, 8.0f + p.armRSide);
+        armR->SetLocalRotation(engine::Euler(-p.armR, 0.0f, 8.0f + p.armRSide));
     }
     if (legL) {
-        legL->localRotation = engine::Euler(-p.legL, 0.0f, 0.0f);
+        legL->SetLocalRotation(engine::Euler(-p.legL, 0.0f, 0.0f));
     }
     if (legR) {
-        legR->localRotation = engine::Euler(-p.legR, 0.0f, 0.0f);
+        legR->SetLocalRotation(engine::Euler(-p.legR, 0.0f, 0.0f));
     }
 }
 

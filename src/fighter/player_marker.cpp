@@ -35,8 +35,8 @@ void PlayerMarker::Build() {
     m_marker = &w.CreateObject("Marker", &transform());
     auto part = [&](const char* name, engine::PrimitiveKind mesh, engine::Vec3 position, engine::Vec3 scale) {
         engine::GameObject& go = w.CreateObject(name, &m_marker->transform());
-        go.transform().localPosition = position;
-        go.transform().localScale = scale;
+        go.transform().SetLocalPosition(position);
+        go.transform().SetLocalScale(scale);
         auto& r = go.AddComponent<engine::MeshRenderer>();
         r.mesh = mesh;
         r.materials = {&material};
@@ -44,7 +44,7 @@ void PlayerMarker::Build() {
     };
     part("Ring", engine::PrimitiveKind::Ring, {0.0f, 0.04f, 0.0f}, {1.5f, 1.0f, 1.5f});
     engine::GameObject* arrow = part("Arrow", engine::PrimitiveKind::Cone, {0.0f, 0.05f, 0.8f}, {0.42f, 0.4f, 0.05f});
-    arrow->transform().localRotation = engine::Euler(90.0f, 0.0f, 0.0f);
+    arrow->transform().SetLocalRotation(engine::Euler(90.0f, 0.0f, 0.0f));
 }
 
 } // namespace fighter

@@ -37,12 +37,14 @@ void HeroSelector::Select(int i) {
 void HeroSelector::Initialise(int start) {
     for (size_t i = 0; i < items.size(); ++i) {
         if (engine::GameObject* item = items[i].Get()) {
-            item->transform().localPosition = engine::Vec3(float(i) * spacing, 0.0f, 0.0f);
+            item->transform().SetLocalPosition(engine::Vec3(float(i) * spacing, 0.0f, 0.0f));
         }
     }
     m_index = -1;
     Select(start);
-    transform().localPosition.x = -float(m_index) * spacing;
+    engine::Vec3 p = transform().localPosition();
+    p.x = -float(m_index) * spacing;
+    transform().SetLocalPosition(p);
 }
 
 void HeroSelector::Update() {
@@ -67,8 +69,9 @@ void HeroSelector::Update() {
         }
     }
     const float goal = -float(std::max(m_index, 0)) * spacing;
-    float& x = transform().localPosition.x;
-    x += (goal - x) * std::min(1.0f, slideSpeed * gameObject().world().deltaTime());
+    engine::Vec3 p = transform().localPosition();
+    p.x += (goal - p.x) * std::min(1.0f, slideSpeed * gameObject().world().deltaTime());
+    transform().SetLocalPosition(p);
 }
 
 } // namespace frontend

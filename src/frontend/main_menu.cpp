@@ -172,9 +172,9 @@ void MainMenu::InitCharacter() {
     }
     engine::GameObject& go =
         engine::Instantiate(gameObject().world(), *model, engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0), characterRoot);
-    go.transform().localPosition = engine::Vec3(0.0f);
-    go.transform().localRotation = engine::Quat(1, 0, 0, 0);
-    go.transform().localScale = engine::Vec3(kAvatarScale);
+    go.transform().SetLocalPosition(engine::Vec3(0.0f));
+    go.transform().SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    go.transform().SetLocalScale(engine::Vec3(kAvatarScale));
     if (auto* look = go.GetComponent<fighter::PlayerModel>()) {
         look->isMenu = true;
         if (auto* animator = go.GetComponent<engine::Animator>()) {

@@ -114,8 +114,8 @@ void MainMenu::BuildShopHero(size_t index) {
     }
     engine::World& w = gameObject().world();
     engine::GameObject& go = engine::Instantiate(w, *model, engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0), selectorRoot);
-    go.transform().localPosition = engine::Vec3(0.0f);
-    go.transform().localRotation = engine::Euler(0.0f, 210.0f, 0.0f);
+    go.transform().SetLocalPosition(engine::Vec3(0.0f));
+    go.transform().SetLocalRotation(engine::Euler(0.0f, 210.0f, 0.0f));
     if (auto* look = go.GetComponent<fighter::PlayerModel>()) {
         look->isMenu = true;
         if (auto* animator = go.GetComponent<engine::Animator>()) {

@@ -81,7 +81,7 @@ void ModelHud::Init(engine::Transform& model, int index, bool selected, const Mo
             skillBorder->SetActive(false);
         }
         if (nameT) {
-            nameT->localPosition = engine::Vec3(0.0f);
+            nameT->SetLocalPosition(engine::Vec3(0.0f));
         }
     } else {
         if (hero.skillType <= int(skills.size()) && skills[size_t(hero.skillType - 1)]) {
@@ -136,7 +136,7 @@ void ModelHud::Start() {
 engine::Routine ModelHud::FaceCamera() {
     co_await engine::NextFrame();
     if (engine::GameObject* model = target.Get()) {
-        model->transform().localRotation = engine::Euler(0.0f, 200.0f, 0.0f);
+        model->transform().SetLocalRotation(engine::Euler(0.0f, 200.0f, 0.0f));
     }
 }
 
@@ -159,11 +159,11 @@ void ModelHud::LateUpdate() {
     const MainMenu* menu = MainMenu::Instance;
     const engine::Vec2 r = menu && menu->cs ? menu->cs->referenceResolution : engine::Vec2(1920, 1080);
     const float aspect = float(engine::Screen::width()) / float(std::max(1, engine::Screen::height()));
-    const float scale = t.localScale.x;
+    const float scale = t.localScale().x;
     if (auto* rect = GetComponent<engine::RectTransform>()) {
         rect->anchoredPosition = engine::Vec2((v.x - 0.5f) * r.y * aspect, (v.y - 0.5f) * r.y + offset * scale);
     }
-    transform().localScale = t.localScale;
+    transform().SetLocalScale(t.localScale());
 }
 
 void ModelHud::OnCenter(const engine::GameObject* item) {

@@ -182,9 +182,9 @@ void TutorialManager::Place(bots::TutorialAI& who, const engine::Transform& poin
     if (engine::NavMeshAgent* agent = who.agent()) {
         agent->Warp(point.position());
     } else {
-        who.transform().localPosition = point.position();
+        who.transform().SetLocalPosition(point.position());
     }
-    who.transform().localRotation = point.rotation();
+    who.transform().SetLocalRotation(point.rotation());
 }
 
 } // namespace frontend

@@ -29,7 +29,7 @@ void UILogo::Update() {
     const float t = std::clamp(m_shown / enterSeconds, 0.0f, 1.0f);
     // Ease out: quick at first, settling at full size.
     const float eased = 1.0f - (1.0f - t) * (1.0f - t);
-    title->transform().localScale = engine::Vec3(startScale + (1.0f - startScale) * eased);
+    title->transform().SetLocalScale(engine::Vec3(startScale + (1.0f - startScale) * eased));
     title->color.w = eased;
     if (t >= 1.0f) {
         m_shown = -1.0f;

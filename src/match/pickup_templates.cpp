@@ -28,8 +28,8 @@ using engine::Vec4;
 GameObject& Shape(engine::World& w, const char* name, engine::Transform& parent, Vec3 pos, Vec3 scale,
                   PrimitiveKind kind, const char* material) {
     GameObject& go = w.CreateObject(name, &parent);
-    go.transform().localPosition = pos;
-    go.transform().localScale = scale;
+    go.transform().SetLocalPosition(pos);
+    go.transform().SetLocalScale(scale);
     auto& r = go.AddComponent<engine::MeshRenderer>();
     r.mesh = kind;
     r.materials = {&engine::Materials::Get(material)};
@@ -67,7 +67,7 @@ GameObject& BuildItem(engine::World& w) {
     root.AddComponent<ItemController>();
     Shape(w, "Ring", root.transform(), {0, 0.03f, 0}, {0.9f, 0.05f, 0.9f}, PrimitiveKind::Ring, "item_ring");
     GameObject& show = w.CreateObject("Show", &root.transform());
-    show.transform().localPosition = Vec3(0.0f, 0.55f, 0.0f);
+    show.transform().SetLocalPosition(Vec3(0.0f, 0.55f, 0.0f));
     show.AddComponent<effects::RotateItem>().speed = 120.0f;
     show.AddComponent<effects::Bobber>();
     // The blade glints so a weapon on the floor catches the eye among the orbs.

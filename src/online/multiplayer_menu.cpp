@@ -82,7 +82,7 @@ void MultiplayerMenu::Start() {
         for (int32_t i = 0; i < maxRoomDisplay; ++i) {
             engine::GameObject& go = engine::Instantiate(w, roomPrefab, engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0),
                                                          &roomRoot->transform());
-            go.transform().localScale = engine::Vec3(1.0f);
+            go.transform().SetLocalScale(engine::Vec3(1.0f));
             // Rows stack down from the top of the content.
             if (auto* rect = go.GetComponent<engine::RectTransform>()) {
                 rect->anchorMin = engine::Vec2(0.0f, 1.0f);

@@ -1,6 +1,7 @@
 #include "ui/client_hud.h"
 
 #include "platform/core/screen.h"
+#include "platform/core/world.h"
 #include "platform/text/localization.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/text.h"
@@ -19,7 +20,7 @@ void ClientHud::Init(engine::Transform& t, bool isPlayer, float height, const st
     target = &t;
     targetHeight = height;
     xform->SetParent(&CommonInterface::Instance->hudRoot->transform(), false);
-    xform->localScale = engine::Vec3(1.0f);
+    xform->SetLocalScale(engine::Vec3(1.0f));
     UpdateLevel(level);
     nameLabel->text = name;
 }
@@ -44,6 +45,11 @@ void ClientHud::Show(bool on) {
 }
 
 void ClientHud::LateUpdate() {
+    // The label follows its fighter only on a drawn screen; headless it stays hidden.
+    if (!world().drawn()) {
+        StopUpdates();
+        return;
+    }
     engine::Transform* t = target.Get();
     engine::Camera* camera = cam.Get();
     if (!t || !camera) {
@@ -59,7 +65,7 @@ void ClientHud::LateUpdate() {
     Show(true);
     const engine::Vec2 r = CommonInterface::Instance->cs->referenceResolution;
     const float aspect = float(engine::Screen::width()) / float(engine::Screen::height());
-    xform->localPosition = engine::Vec3((v.x - 0.5f) * r.y * aspect, (v.y - 0.5f) * r.y + offset, 0.0f);
+    xform->SetLocalPosition(engine::Vec3((v.x - 0.5f) * r.y * aspect, (v.y - 0.5f) * r.y + offset, 0.0f));
 }
 
 } // namespace ui

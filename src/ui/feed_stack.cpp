@@ -11,7 +11,7 @@ void FeedStack::LateUpdate() {
         if (!(*it)->gameObject().activeSelf()) {
             continue;
         }
-        (*it)->localPosition = engine::Vec3(0.0f, y, 0.0f);
+        (*it)->SetLocalPosition(engine::Vec3(0.0f, y, 0.0f));
         y -= spacing;
     }
 }

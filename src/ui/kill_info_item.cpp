@@ -13,8 +13,8 @@ void KillInfoItem::Awake() {
 
 void KillInfoItem::Place(engine::Transform& target, bool isPlayer) {
     xform->SetParent(&target, false);
-    xform->localPosition = engine::Vec3(0.0f);
-    xform->localScale = engine::Vec3(1.0f);
+    xform->SetLocalPosition(engine::Vec3(0.0f));
+    xform->SetLocalScale(engine::Vec3(1.0f));
     self->SetActive(isPlayer);
     enemy->SetActive(!isPlayer);
 }

@@ -38,7 +38,7 @@ void Scoreboard::InitLeaderboard() {
         row->name->text.clear();
         row->score->text = "--";
         go.transform().SetParent(&hud.leaderboardRoot->transform(), false);
-        go.transform().localScale = engine::Vec3(1.0f);
+        go.transform().SetLocalScale(engine::Vec3(1.0f));
         // Rows stack down from the top of the board, one row height apart.
         if (auto* rect = go.GetComponent<engine::RectTransform>()) {
             rect->anchorMin = rect->anchorMax = engine::Vec2(0.5f, 1.0f);

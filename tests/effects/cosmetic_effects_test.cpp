@@ -2,6 +2,7 @@
 #include "effects/ocrean_effect.h"
 #include "effects/random_pivot.h"
 #include "effects/rotators.h"
+#include "effects/spinner.h"
 #include "platform/camera/quality_settings.h"
 #include "platform/core/world.h"
 #include "platform/graphics/mesh_renderer.h"
@@ -16,8 +17,10 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
+// A world someone looks at: these effects only run where they are drawn.
 class CosmeticEffects : public ::testing::Test {
 protected:
+    CosmeticEffects() { world.SetDrawn(true); }
     engine::World world{engine::WorldDef{.fixedFrameTime = 0.05f}};
 };
 
@@ -54,6 +57,26 @@ TEST_F(CosmeticEffects, FlashRimPulsesWarmAndRestartsFromDarkWhenEnabledAgain) {
     EXPECT_EQ(engine::Tweens::CountFor(go), 1);
 }
 
+TEST(CosmeticEffectsUndrawn, NothingMovesOrFlashesInAWorldNobodyDraws) {
+    engine::World headless{engine::WorldDef{.fixedFrameTime = 0.05f}};
+    engine::Material surface{.name = "pickup"};
+    GameObject& item = headless.CreateObject("Item");
+    item.transform().SetLocalPosition(Vec3(0, 0.5f, 0));
+    item.AddComponent<RotateItem>().speed = 30.0f;
+    item.AddComponent<Bobber>();
+    GameObject& wheel = headless.CreateObject("Wheel");
+    wheel.AddComponent<RotatePivot>().speed = 30.0f;
+    GameObject& blade = headless.CreateObject("Blade");
+    blade.AddComponent<engine::MeshRenderer>().materials = {&surface};
+    blade.AddComponent<FlashRim>();
+    headless.Advance(1.0f);
+    EXPECT_EQ(item.transform().localPosition(), Vec3(0, 0.5f, 0));
+    EXPECT_EQ(item.transform().localRotation(), engine::kIdentity);
+    EXPECT_EQ(wheel.transform().localRotation(), engine::kIdentity);
+    EXPECT_EQ(engine::Tweens::CountFor(blade), 0);
+    EXPECT_EQ(blade.GetComponent<engine::MeshRenderer>()->overlay(), nullptr);
+}
+
 TEST_F(CosmeticEffects, OceanFollowsTheQualityLevel) {
     struct Case {
         int quality;
@@ -81,7 +104,7 @@ TEST_F(CosmeticEffects, OceanFollowsTheQualityLevel) {
 
 TEST_F(CosmeticEffects, RandomPivotTiltsInRangeKeepsTheHeadingAndLeavesTheGameDrawsAlone) {
     GameObject& stone = world.CreateObject("Stone");
-    stone.transform().localRotation = engine::Yaw(130.0f);
+    stone.transform().SetLocalRotation(engine::Yaw(130.0f));
     auto& pivot = stone.AddComponent<RandomPivot>();
     const float gameDraw = [] {
         engine::World fresh;
@@ -92,7 +115,7 @@ TEST_F(CosmeticEffects, RandomPivotTiltsInRangeKeepsTheHeadingAndLeavesTheGameDr
     for (int i = 0; i < 20; ++i) {
         stone.SetActive(false);
         stone.SetActive(true);
-        const Vec3 angles = engine::EulerAngles(stone.transform().localRotation);
+        const Vec3 angles = engine::EulerAngles(stone.transform().localRotation());
         const auto wrapped = [](float a) { return a > 180.0f ? a - 360.0f : a; };
         const float tilt = wrapped(angles.x);
         EXPECT_GE(tilt, -20.01f);
@@ -109,7 +132,7 @@ TEST_F(CosmeticEffects, RandomPivotTiltsInRangeKeepsTheHeadingAndLeavesTheGameDr
     for (int i = 0; i < 3; ++i) {
         stone.SetActive(false);
         stone.SetActive(true);
-        EXPECT_NEAR(engine::EulerAngles(stone.transform().localRotation).x, 7.0f, 0.01f);
+        EXPECT_NEAR(engine::EulerAngles(stone.transform().localRotation()).x, 7.0f, 0.01f);
     }
 }
 
@@ -122,15 +145,15 @@ TEST_F(CosmeticEffects, SpinnersTurnAboutTheirOwnAxesAtTheirSpeed) {
     sun.AddComponent<RotateSun>().speed = 30.0f;
     // Tilted first, so a turn about a world axis instead of the object's own would show.
     for (GameObject* go : {&item, &pivot, &sun}) {
-        go->transform().localRotation = engine::Euler(0.0f, 0.0f, 40.0f);
+        go->transform().SetLocalRotation(engine::Euler(0.0f, 0.0f, 40.0f));
     }
     world.Advance(1.0f);
     const engine::Quat tilt = engine::Euler(0.0f, 0.0f, 40.0f);
     const auto turned = [&](Vec3 axis) { return tilt * glm::angleAxis(glm::radians(30.0f), axis); };
     const auto same = [](engine::Quat a, engine::Quat b) { return std::abs(glm::dot(a, b)) > 0.9999f; };
-    EXPECT_TRUE(same(item.transform().localRotation, turned(Vec3(0, 1, 0))));
-    EXPECT_TRUE(same(pivot.transform().localRotation, turned(Vec3(1, 0, 0))));
-    EXPECT_TRUE(same(sun.transform().localRotation, turned(Vec3(0, -1, 0))));
+    EXPECT_TRUE(same(item.transform().localRotation(), turned(Vec3(0, 1, 0))));
+    EXPECT_TRUE(same(pivot.transform().localRotation(), turned(Vec3(1, 0, 0))));
+    EXPECT_TRUE(same(sun.transform().localRotation(), turned(Vec3(0, -1, 0))));
 }
 
 } // namespace

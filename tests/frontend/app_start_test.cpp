@@ -46,7 +46,7 @@ TEST_F(LogoTest, TheLogoGrowsInThenTheMenuFollows) {
         world->Step();
     }
     EXPECT_FLOAT_EQ(title->color.w, 1.0f);
-    EXPECT_FLOAT_EQ(title->transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(title->transform().localScale().x, 1.0f);
     EXPECT_FALSE(engine::SecureStore::VerifyInt("money"));    // only the menu writes the profile
     EXPECT_EQ(engine::Preferences::GetInt("music_on", 0), 1); // the first start switches sound on
     for (int i = 0; i < 20 && engine::SceneManager::ActiveScene() != "Menu"; ++i) {

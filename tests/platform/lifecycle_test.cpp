@@ -321,12 +321,12 @@ TEST_F(LifecycleTest, WorldTransformsComposeThroughParents) {
     GameObject& root = world.CreateObject("root");
     root.transform().SetPositionAndRotation(Vec3(10, 0, 0), Yaw(90));
     GameObject& child = world.CreateObject("child", &root.transform());
-    child.transform().localPosition = Vec3(0, 0, 2); // two ahead of a parent facing +x
+    child.transform().SetLocalPosition(Vec3(0, 0, 2)); // two ahead of a parent facing +x
     const Vec3 p = child.transform().position();
     EXPECT_NEAR(p.x, 12.0f, 1e-5f);
     EXPECT_NEAR(p.z, 0.0f, 1e-5f);
     child.transform().SetParent(nullptr);
-    EXPECT_NEAR(child.transform().localPosition.x, 12.0f, 1e-5f);
+    EXPECT_NEAR(child.transform().localPosition().x, 12.0f, 1e-5f);
 }
 
 } // namespace

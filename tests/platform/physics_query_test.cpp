@@ -59,14 +59,24 @@ TEST_F(PhysicsTest, QueriesSeeEveryLocalChangeThatMovesAChildCollider) {
         std::function<void()> apply;
         Vec3 expected;
     } cases[] = {
-        {"own local position", [&] { item.transform().localPosition.x = 2.0f; }, {2, 0, 0}},
-        {"parent local position", [&] { holder.transform().localPosition.z = 3.0f; }, {2, 0, 3}},
-        {"parent local scale", [&] { holder.transform().localScale = Vec3(2.0f); }, {4, 0, 3}},
-        {"parent local rotation", [&] { holder.transform().localRotation = Yaw(180.0f); }, {-4, 0, 3}},
+        {"own local position",
+         [&] {
+             item.transform().SetLocalPosition({2, 0, 0});
+         },
+         {2, 0, 0}},
+        {"parent local position",
+         [&] {
+             holder.transform().SetLocalPosition({0, 0, 3});
+         },
+         {2, 0, 3}},
+        {"parent local scale", [&] { holder.transform().SetLocalScale(Vec3(2.0f)); }, {4, 0, 3}},
+        {"parent local rotation", [&] { holder.transform().SetLocalRotation(Yaw(180.0f)); }, {-4, 0, 3}},
         {"parent put under a moved object, locals kept",
          [&] { holder.transform().SetParent(&carrier.transform(), false); },
          {-4, 0, 53}},
-        {"grandparent moved", [&] { carrier.transform().localPosition.y = 1.0f; }, {-4, 1, 53}},
+        {"grandparent moved",
+         [&] { carrier.transform().SetLocalPosition(carrier.transform().localPosition() + Vec3(0, 1, 0)); },
+         {-4, 1, 53}},
     };
     for (const auto& c : cases) {
         c.apply();
@@ -74,6 +84,35 @@ TEST_F(PhysicsTest, QueriesSeeEveryLocalChangeThatMovesAChildCollider) {
         EXPECT_TRUE(at(c.expected)) << c.change;
     }
 }
+// Nothing writes to a still collider's transform here: what moves it is its own fields.
+TEST_F(PhysicsTest, QueriesSeeAStillColliderResizedOrRecentred) {
+    GameObject& item = Sphere("item", {0, 0, 0}, 0.3f, true);
+    auto& sphere = *item.GetComponent<SphereCollider>();
+    auto hits = [&](Vec3 p) { return !physics.OverlapSphere(p, 0.05f, kAllLayers).empty(); };
+    ASSERT_FALSE(hits({0, 0, 0.5f}));
+    sphere.radius = 0.6f;
+    physics.SyncTransforms();
+    EXPECT_TRUE(hits({0, 0, 0.5f})) << "grown";
+    sphere.center = {0, 0, 5};
+    physics.SyncTransforms();
+    EXPECT_TRUE(hits({0, 0, 5.5f})) << "recentred";
+    EXPECT_FALSE(hits({0, 0, 0.5f})) << "recentred";
+}
+
+// The collider watched its old parent; that parent goes before the step notices the new hierarchy.
+TEST_F(PhysicsTest, AStillColliderOutlivesAParentItLeft) {
+    GameObject& holder = world.CreateObject("holder");
+    holder.transform().SetPosition({0, 0, 3});
+    GameObject& item = Sphere("item", {0, 0, 3}, 0.3f, true, Layer::kItem, &holder.transform());
+    physics.SyncTransforms();
+    item.transform().SetParent(nullptr);
+    world.Destroy(holder);
+    item.transform().SetPosition({7, 0, 0});
+    physics.SyncTransforms();
+    EXPECT_EQ(Names(physics.OverlapSphere({7, 0, 0}, 0.1f, kAllLayers)), std::vector<std::string>{"item"});
+    EXPECT_TRUE(physics.OverlapSphere({0, 0, 3}, 0.1f, kAllLayers).empty());
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheNearestHitIncludingTriggers) {
     GameObject& root = world.CreateObject("fighter");
     root.transform().SetPosition({0, 0, 5});
@@ -133,7 +172,7 @@ TEST_F(PhysicsTest, RaysMeetCapsulesOnTheSideAndOnTheCaps) {
     GameObject& arm = world.CreateObject("arm");
     arm.transform().SetPositionAndRotation({0, 1, 20}, glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));
     zone.transform().SetParent(&arm.transform(), false);
-    zone.transform().localPosition = Vec3(0.0f);
+    zone.transform().SetLocalPosition(Vec3(0.0f));
     RaycastHit hit;
     ASSERT_TRUE(physics.Raycast({-1.3f, 1, 10}, {0, 0, 1}, 20.0f, kAllLayers, &hit));
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);

@@ -105,7 +105,9 @@ TEST_F(FeedbackLookTest, AKillShowsItsEffectsWhereItHappened) {
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Build(matchtest::WithPlayers(2));
+        matchtest::MatchDef def = matchtest::WithPlayers(2);
+        def.drawn = true;
+        Build(std::move(def));
         DisarmBots();
         fighter::CharacterAnimator& player = Player();
         fighter::CharacterAnimator& bot = Bot(1);

@@ -12,7 +12,7 @@ class RenderQueueTest : public ::testing::Test {
 protected:
     MeshRenderer& Add(PrimitiveKind kind, Vec3 position, Material& material) {
         GameObject& go = world.CreateObject("shape");
-        go.transform().localPosition = position;
+        go.transform().SetLocalPosition(position);
         auto& r = go.AddComponent<MeshRenderer>();
         r.mesh = kind;
         r.materials = {&material};
@@ -150,14 +150,14 @@ TEST_F(RenderQueueTest, BlobShadowsShrinkAndFadeWithHeightAndGlowsFollowTheirObj
     EXPECT_FLOAT_EQ(q.shadows()[0].centerRadius.w, 1.0f);
     EXPECT_FLOAT_EQ(q.shadows()[0].color.w, 0.4f);
 
-    fighter.transform().localPosition = {3, 2, 4}; // halfway to the fade height
+    fighter.transform().SetLocalPosition({3, 2, 4}); // halfway to the fade height
     q.Build(world, {}, 0.0f);
     ASSERT_EQ(q.shadows().size(), 1u);
     EXPECT_EQ(Vec3(q.shadows()[0].centerRadius), Vec3(3, 0.02f, 4));
     EXPECT_FLOAT_EQ(q.shadows()[0].centerRadius.w, 0.75f);
     EXPECT_FLOAT_EQ(q.shadows()[0].color.w, 0.2f);
 
-    fighter.transform().localPosition = {0, 5, 0};
+    fighter.transform().SetLocalPosition({0, 5, 0});
     q.Build(world, {}, 0.0f);
     EXPECT_TRUE(q.shadows().empty());
 
@@ -165,7 +165,7 @@ TEST_F(RenderQueueTest, BlobShadowsShrinkAndFadeWithHeightAndGlowsFollowTheirObj
     orb.emission = {0.2f, 0.8f, 1.0f, 1.0f};
     orb.glow = 2.0f;
     MeshRenderer& r = Add(PrimitiveKind::Sphere, {1, 0.5f, 1}, orb);
-    r.transform().localScale = Vec3(0.4f);
+    r.transform().SetLocalScale(Vec3(0.4f));
     q.Build(world, {}, 0.0f);
     ASSERT_EQ(q.glows().size(), 1u);
     EXPECT_EQ(Vec3(q.glows()[0].centerRadius), Vec3(1, 0.5f, 1));
@@ -200,8 +200,8 @@ TEST_F(RenderQueueTest, RoundShapesSmallOnScreenTakeTheCoarseMesh) {
         SCOPED_TRACE(c.what);
         World w;
         GameObject& go = w.CreateObject("shape");
-        go.transform().localPosition = {0, 0, c.distance};
-        go.transform().localScale = c.scale;
+        go.transform().SetLocalPosition({0, 0, c.distance});
+        go.transform().SetLocalScale(c.scale);
         go.AddComponent<MeshRenderer>().mesh = c.kind;
         RenderQueue q;
         q.Build(w, viewProj, {0, 0, 0}, 0.0f);
@@ -242,7 +242,7 @@ TEST_F(RenderQueueTest, PatternedSurfacesBatchApartAndCarryTheirPattern) {
 TEST_F(RenderQueueTest, ContactShadowsLieAtTheFootOfTheirBox) {
     GameObject& wall = world.CreateObject("wall");
     wall.transform().SetPositionAndRotation({4, 1.25f, -2}, Yaw(30.0f));
-    wall.transform().localScale = {6, 2.5f, 1};
+    wall.transform().SetLocalScale({6, 2.5f, 1});
     auto& contact = wall.AddComponent<ContactShadow>();
     contact.spread = 0.8f;
     contact.opacity = 0.5f;

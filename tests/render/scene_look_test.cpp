@@ -92,7 +92,7 @@ protected:
     MeshRenderer& Add(PrimitiveKind kind, Vec3 position, Vec3 scale, Vec4 color, Quat rotation = Quat(1, 0, 0, 0)) {
         GameObject& go = world.CreateObject("shape");
         go.transform().SetPositionAndRotation(position, rotation);
-        go.transform().localScale = scale;
+        go.transform().SetLocalScale(scale);
         auto& r = go.AddComponent<MeshRenderer>();
         r.mesh = kind;
         r.materials = {&Materials::Get("look test " + std::to_string(++m_materials))};

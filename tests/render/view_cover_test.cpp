@@ -70,8 +70,8 @@ class RenderQueueCoverTest : public ::testing::Test {
 protected:
     MeshRenderer& Add(PrimitiveKind kind, Vec3 position, Vec3 scale, Material& material) {
         GameObject& go = world.CreateObject("shape");
-        go.transform().localPosition = position;
-        go.transform().localScale = scale;
+        go.transform().SetLocalPosition(position);
+        go.transform().SetLocalScale(scale);
         auto& r = go.AddComponent<MeshRenderer>();
         r.mesh = kind;
         r.materials = {&material};

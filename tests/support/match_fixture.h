@@ -43,6 +43,7 @@ struct MatchDef {
     bool pickups = false;         ///< item and energy waves
     bool cameraButton = false;    ///< a camera switch in the scene (needed for the follow steering)
     std::optional<uint64_t> seed; ///< seeds the generator before the scene is built
+    bool drawn = false;           ///< a window draws the world (cosmetic motion, labels and flashes run)
     /// Runs after the map's settings, before the match manager starts.
     Settings tweak;
     /// `Build` only: runs once the roster is built and before the fighters start (skills apply at start).
@@ -73,6 +74,7 @@ protected:
     void Load(MatchDef def) {
         Def() = std::move(def);
         world = std::make_unique<engine::World>(engine::WorldDef{.fixedFrameTime = kFrame});
+        world->SetDrawn(Def().drawn);
         if (Def().seed) {
             world->EnsureSystem<engine::RandomGenerator>().Seed(*Def().seed);
         }

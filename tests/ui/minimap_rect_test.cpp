@@ -31,7 +31,7 @@ TEST(MinimapRectTest, WindowIsAFifthOfTheMapCentredOnTheTarget) {
     };
     for (const Case c : {Case{{0, 0, 0}, {0.4f, 0.4f, 0.2f, 0.2f}}, Case{{20, 3, -10}, {0.5f, 0.35f, 0.2f, 0.2f}},
                          Case{{-100, 0, 100}, {-0.1f, 0.9f, 0.2f, 0.2f}}}) {
-        fighter.transform().localPosition = c.at;
+        fighter.transform().SetLocalPosition(c.at);
         world.Step();
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(image.uvRect[i], c.window[i], 1e-6f) << c.at.x << ", " << c.at.z;

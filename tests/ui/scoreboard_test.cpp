@@ -118,8 +118,8 @@ TEST_F(ScoreboardTest, KillFeedTextsAndLifetime) {
     EXPECT_FALSE(item(2)->self->activeSelf());
 
     world.Step();
-    EXPECT_FLOAT_EQ(item(2)->transform().localPosition.y, 0.0f) << "the newest on top";
-    EXPECT_LT(item(0)->transform().localPosition.y, item(1)->transform().localPosition.y);
+    EXPECT_FLOAT_EQ(item(2)->transform().localPosition().y, 0.0f) << "the newest on top";
+    EXPECT_LT(item(0)->transform().localPosition().y, item(1)->transform().localPosition().y);
 
     world.Advance(2.6f);
     EXPECT_EQ(pool->spawnedCount(), 0);
@@ -146,6 +146,7 @@ TEST_F(SurvivalFeedTest, KillMessagesCountSurvivorsAndNameNobody) {
 }
 
 TEST_F(ScoreboardTest, FloatingLabelHidesOffScreenAndComesBack) {
+    world.SetDrawn(true); // the label follows its fighter only on a drawn screen
     engine::GameObject& camObject = world.CreateObject("Main Camera");
     camObject.transform().SetPositionAndRotation(engine::Vec3(0, 10, -10), engine::Euler(45, 0, 0));
     camObject.AddComponent<engine::Camera>();
@@ -162,8 +163,8 @@ TEST_F(ScoreboardTest, FloatingLabelHidesOffScreenAndComesBack) {
     EXPECT_TRUE(label->nameLabel->gameObject().activeSelf());
     const engine::Vec3 v = engine::Camera::main()->WorldToViewportPoint(engine::Vec3(0, 1.8f, 0));
     const engine::Vec2 r = hud->cs->referenceResolution;
-    EXPECT_NEAR(label->transform().localPosition.y, (v.y - 0.5f) * r.y + label->offset, 1e-3f);
-    EXPECT_NEAR(label->transform().localPosition.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(label->transform().localPosition().y, (v.y - 0.5f) * r.y + label->offset, 1e-3f);
+    EXPECT_NEAR(label->transform().localPosition().x, 0.0f, 1e-3f);
 
     fighter.transform().SetPosition(engine::Vec3(60, 0, 0)); // past the right edge
     world.Step();
@@ -172,7 +173,7 @@ TEST_F(ScoreboardTest, FloatingLabelHidesOffScreenAndComesBack) {
     fighter.transform().SetPosition(engine::Vec3(2, 0, 0));
     world.Step();
     EXPECT_TRUE(label->nameLabel->gameObject().activeSelf());
-    EXPECT_GT(label->transform().localPosition.x, 0.0f);
+    EXPECT_GT(label->transform().localPosition().x, 0.0f);
 
     label->SetRed(true);
     EXPECT_EQ(label->nameLabel->color, engine::Vec4(1, 0, 0, 1));

@@ -87,6 +87,12 @@ protected:
     virtual void LateUpdate() { m_noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    /// Neither Update nor LateUpdate is called again once the current one returns: for a component with
+    /// nothing left to do each frame, such as cosmetic motion in a world nobody draws.
+    void StopUpdates() {
+        m_noUpdate = true;
+        m_noLateUpdate = true;
+    }
 
 public:
     virtual void OnTriggerEnter(Collider& other) { (void)other; }

@@ -20,6 +20,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::SetLayer(int layer) {
     ENGINE_ASSERT(layer >= 0 && layer < 32, "layers are 0 to 31");
     m_layer = layer;
+    m_transform.Changed();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -13,6 +13,15 @@ Quat Euler(float x, float y, float z) {
     return qy * qx * qz;
 }
 
+float YawAngle(const Quat& q) {
+    // The same steps as EulerAngles for y, without the other two angles.
+    const glm::mat3 m = glm::mat3_cast(q);
+    const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+    const float y = std::abs(sx) < 0.9999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+    const float a = std::fmod(glm::degrees(y), 360.0f);
+    return a < 0.0f ? a + 360.0f : a;
+}
+
 Vec3 EulerAngles(const Quat& q) {
     // Decompose R = Ry * Rx * Rz; see Euler().
     const glm::mat3 m = glm::mat3_cast(q);

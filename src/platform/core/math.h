@@ -32,6 +32,8 @@ inline Quat Yaw(float degrees) {
 
 /// Euler angles in degrees (x, y, z) of a rotation, inverse of Euler(); y in [0, 360).
 Vec3 EulerAngles(const Quat& q);
+/// EulerAngles(q).y alone, to the bit, for the code that turns fighters every frame.
+float YawAngle(const Quat& q);
 
 /// Rotation whose forward axis points along `forward` and whose up axis is as close to `up` as possible.
 /// A zero `forward` gives the identity.

@@ -19,11 +19,11 @@ struct Pose {
 // Scale is treated per axis without skew, which is all the game's hierarchies use.
 Pose WorldPose(const Transform& t) {
     if (!t.parent()) {
-        return {t.localPosition, t.localRotation, t.localScale};
+        return {t.localPosition(), t.localRotation(), t.localScale()};
     }
     const Pose p = WorldPose(*t.parent());
-    return {p.position + p.rotation * (p.scale * t.localPosition), p.rotation * t.localRotation,
-            p.scale * t.localScale};
+    return {p.position + p.rotation * (p.scale * t.localPosition()), p.rotation * t.localRotation(),
+            p.scale * t.localScale()};
 }
 
 Vec3 SafeDivide(Vec3 v, Vec3 s) {
@@ -32,12 +32,18 @@ Vec3 SafeDivide(Vec3 v, Vec3 s) {
 
 } // namespace
 
+Transform::~Transform() {
+    if (m_watcher) {
+        m_watcher->TransformGone(*this);
+    }
+}
+
 Vec3 Transform::position() const {
     if (!m_parent) {
-        return localPosition;
+        return m_localPosition;
     }
     const Pose p = WorldPose(*m_parent);
-    return p.position + p.rotation * (p.scale * localPosition);
+    return p.position + p.rotation * (p.scale * m_localPosition);
 }
 
 void Transform::GetPositionAndRotation(Vec3& position, Quat& rotation) const {
@@ -47,24 +53,24 @@ void Transform::GetPositionAndRotation(Vec3& position, Quat& rotation) const {
 }
 
 Quat Transform::rotation() const {
-    Quat r = localRotation;
+    Quat r = m_localRotation;
     for (const Transform* t = m_parent; t; t = t->m_parent) {
-        r = t->localRotation * r;
+        r = t->m_localRotation * r;
     }
     return r;
 }
 
 void Transform::SetPosition(Vec3 world) {
     if (!m_parent) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     const Pose p = WorldPose(*m_parent);
-    localPosition = SafeDivide(glm::inverse(p.rotation) * (world - p.position), p.scale);
+    SetLocalPosition(SafeDivide(glm::inverse(p.rotation) * (world - p.position), p.scale));
 }
 
 void Transform::SetRotation(Quat world) {
-    localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : world;
+    SetLocalRotation(m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : world);
 }
 
 void Transform::SetPositionAndRotation(Vec3 world, Quat rot) {

@@ -7,6 +7,19 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+/// Hears every change of the transforms it watches: their local values, their object's layer, their
+/// destruction. A transform has at most one watcher (the physics world watches what its still colliders
+/// hang from), so the game's many writes to unwatched transforms cost one test.
+class TransformWatcher {
+public:
+    virtual ~TransformWatcher() = default;
+    /// A local value or the object's layer changed.
+    virtual void TransformChanged(Transform& transform) = 0;
+    /// The transform is being destroyed; the watcher must forget it.
+    virtual void TransformGone(Transform& transform) = 0;
+};
 
 /// Position, rotation and scale of a scene object relative to its parent, and its place in the hierarchy.
 /// Every GameObject owns exactly one; it lives and dies with its object.
@@ -15,12 +28,26 @@ public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
+    ~Transform();
 
     GameObject& gameObject() const { return m_owner; }
 
-    Vec3 localPosition{0.0f};
-    Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 localScale{1.0f};
+    /// Relative to the parent. Writes go through the setters so a watcher hears of them.
+    const Vec3& localPosition() const { return m_localPosition; }
+    const Quat& localRotation() const { return m_localRotation; }
+    const Vec3& localScale() const { return m_localScale; }
+    void SetLocalPosition(Vec3 position) {
+        m_localPosition = position;
+        Changed();
+    }
+    void SetLocalRotation(Quat rotation) {
+        m_localRotation = rotation;
+        Changed();
+    }
+    void SetLocalScale(Vec3 scale) {
+        m_localScale = scale;
+        Changed();
+    }
 
     /// World-space position and rotation (computed through the parents on every call).
     Vec3 position() const;
@@ -52,9 +79,26 @@ public:
 
     bool IsChildOf(const Transform& ancestor) const;
 
+    /// The one watcher of this transform, or nullptr; set and cleared by the watcher itself.
+    TransformWatcher* watcher() const { return m_watcher; }
+    void SetWatcher(TransformWatcher* watcher) { m_watcher = watcher; }
+
 private:
     friend class World;
+    friend class GameObject;
+
+    /// Tells the watcher that something it reads from this object changed: a local value, the layer.
+    void Changed() {
+        if (m_watcher) {
+            m_watcher->TransformChanged(*this);
+        }
+    }
+
     GameObject& m_owner;
+    TransformWatcher* m_watcher = nullptr;
+    Vec3 m_localPosition{0.0f};
+    Quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 m_localScale{1.0f};
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
 };

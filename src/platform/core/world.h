@@ -77,6 +77,11 @@ public:
 
     Phase phase() const { return m_phase; }
 
+    /// True when a window draws this world's frames. Work that only serves the picture (cosmetic motion,
+    /// floating labels, flashes) stops in a world nobody draws, so a headless match does none of it.
+    bool drawn() const { return m_drawn; }
+    void SetDrawn(bool drawn) { m_drawn = drawn; }
+
     /// Tells every live component that the application was paused (true) or resumed (false). The window
     /// calls it when it is minimized, loses focus or goes to the background, and again when it comes back.
     void ApplicationPause(bool paused);
@@ -220,6 +225,7 @@ private:
 
     Phase m_phase = Phase::EndOfFrame;
     bool m_inFrame = false;
+    bool m_drawn = false;
     double m_time = 0.0;
     double m_realTime = 0.0;
     float m_deltaTime = 0.0f;

@@ -20,31 +20,23 @@ void InputSystem::RemoveDevice(InputDevice& device) {
     m_added.erase(it);
 }
 
-std::vector<InputDevice*> InputSystem::Devices() {
-    std::vector<InputDevice*> out{&m_keyboard, &m_mouse, &m_touchscreen};
-    for (const auto& d : m_added) {
-        out.push_back(d.get());
-    }
-    return out;
-}
-
 void InputSystem::SampleInput() {
-    std::vector<const InputDevice*> feeders;
+    m_feeders.clear();
     m_values.BeginFrame();
-    for (InputDevice* d : Devices()) {
-        d->Sample();
-        m_values.Offer(*d);
-        if (d->FeedsTouchControls()) {
-            feeders.push_back(d);
+    ForEachDevice([this](InputDevice& d) {
+        d.Sample();
+        m_values.Offer(d);
+        if (d.FeedsTouchControls()) {
+            m_feeders.push_back(&d);
         }
-    }
+    });
     m_values.Latch();
 
     m_pointers = m_touchscreen.touches();
     if (auto mousePointer = m_mouse.pointer()) {
         m_pointers.push_back(*mousePointer);
     }
-    m_touchKit.Route(m_pointers, feeders);
+    m_touchKit.Route(m_pointers, m_feeders);
 }
 
 std::vector<const Gamepad*> InputSystem::gamepads() const {

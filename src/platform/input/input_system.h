@@ -62,7 +62,15 @@ public:
     void SampleInput() override;
 
 private:
-    std::vector<InputDevice*> Devices();
+    /// Calls `fn` with every device: the keyboard, mouse and touchscreen, then the added ones in order.
+    template <class Fn> void ForEachDevice(Fn fn) {
+        fn(m_keyboard);
+        fn(m_mouse);
+        fn(m_touchscreen);
+        for (const auto& d : m_added) {
+            fn(*d);
+        }
+    }
 
     Keyboard m_keyboard;
     Mouse m_mouse;
@@ -72,6 +80,7 @@ private:
 
     VirtualInputs m_values{"Input"};
     std::vector<Pointer> m_pointers;
+    std::vector<const InputDevice*> m_feeders; ///< kept for its storage: the frame allocates nothing
 };
 
 } // namespace engine

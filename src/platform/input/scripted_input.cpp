@@ -4,21 +4,41 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+
+bool Holds(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void Add(std::vector<std::string>& names, std::string_view name) {
+    if (!Holds(names, name)) {
+        names.emplace_back(name);
+    }
+}
+
+} // namespace
 
 void ScriptedInput::SetAxis(const std::string& name, float value) {
-    m_rawAxes[name] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    const float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    for (AxisValue& a : m_rawAxes) {
+        if (a.name == name) {
+            a.value = v;
+            return;
+        }
+    }
+    m_rawAxes.push_back(AxisValue{name, v});
 }
 
 void ScriptedInput::Press(const std::string& name) {
-    m_rawHeld.insert(name);
+    Add(m_rawHeld, name);
 }
 
 void ScriptedInput::Release(const std::string& name) {
-    m_rawHeld.erase(name);
+    std::erase(m_rawHeld, name);
 }
 
 void ScriptedInput::Tap(const std::string& name) {
-    m_taps.insert(name);
+    Add(m_taps, name);
 }
 
 void ScriptedInput::Clear() {
@@ -30,17 +50,23 @@ void ScriptedInput::Clear() {
 void ScriptedInput::Sample() {
     m_axes = m_rawAxes;
     m_held = m_rawHeld;
-    m_held.insert(m_taps.begin(), m_taps.end());
+    for (const std::string& tap : m_taps) {
+        Add(m_held, tap);
+    }
     m_taps.clear();
 }
 
 float ScriptedInput::Axis(std::string_view name) const {
-    auto it = m_axes.find(name);
-    return it == m_axes.end() ? 0.0f : it->second;
+    for (const AxisValue& a : m_axes) {
+        if (a.name == name) {
+            return a.value;
+        }
+    }
+    return 0.0f;
 }
 
 bool ScriptedInput::Button(std::string_view name) const {
-    return m_held.contains(name);
+    return Holds(m_held, name);
 }
 
 } // namespace engine

@@ -2,9 +2,8 @@
 
 #include "platform/input/input_device.h"
 
-#include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -29,11 +28,16 @@ public:
     bool FeedsTouchControls() const override { return true; }
 
 private:
-    std::map<std::string, float, std::less<>> m_rawAxes;
-    std::set<std::string, std::less<>> m_rawHeld;
-    std::set<std::string, std::less<>> m_taps;
-    std::map<std::string, float, std::less<>> m_axes;
-    std::set<std::string, std::less<>> m_held;
+    struct AxisValue {
+        std::string name;
+        float value = 0.0f;
+    };
+    // A few names each, copied every frame: flat lists keep their storage from frame to frame.
+    std::vector<AxisValue> m_rawAxes;
+    std::vector<std::string> m_rawHeld;
+    std::vector<std::string> m_taps;
+    std::vector<AxisValue> m_axes;
+    std::vector<std::string> m_held;
 };
 
 } // namespace engine

@@ -3,83 +3,110 @@
 #include "platform/core/log.h"
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
 VirtualInputs::VirtualInputs(std::string owner) : m_owner(std::move(owner)) {
     for (std::string_view name : kAxes) {
-        m_axes.emplace(name, 0.0f);
+        m_axes.push_back(Axis{std::string(name), 0.0f});
     }
     for (std::string_view name : kButtons) {
-        m_buttons.emplace(name, Button{});
+        m_buttons.push_back(Button{std::string(name), ButtonState{}, false});
     }
 }
 
-void VirtualInputs::BeginFrame() {
-    for (auto& [name, value] : m_axes) {
-        value = 0.0f;
+const VirtualInputs::Axis* VirtualInputs::FindAxis(std::string_view name) const {
+    for (const Axis& a : m_axes) {
+        if (a.name == name) {
+            return &a;
+        }
     }
-    for (auto& [name, button] : m_buttons) {
-        button.heldThisFrame = false;
+    return nullptr;
+}
+
+const VirtualInputs::Button* VirtualInputs::FindButton(std::string_view name) const {
+    for (const Button& b : m_buttons) {
+        if (b.name == name) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+VirtualInputs::Axis* VirtualInputs::FindAxis(std::string_view name) {
+    return const_cast<Axis*>(std::as_const(*this).FindAxis(name));
+}
+
+VirtualInputs::Button* VirtualInputs::FindButton(std::string_view name) {
+    return const_cast<Button*>(std::as_const(*this).FindButton(name));
+}
+
+void VirtualInputs::BeginFrame() {
+    for (Axis& a : m_axes) {
+        a.value = 0.0f;
+    }
+    for (Button& b : m_buttons) {
+        b.heldThisFrame = false;
     }
 }
 
 void VirtualInputs::OfferAxis(std::string_view name, float value) {
-    auto it = m_axes.find(name);
-    if (it == m_axes.end()) {
-        it = m_axes.emplace(std::string(name), 0.0f).first;
+    Axis* a = FindAxis(name);
+    if (!a) {
+        a = &m_axes.emplace_back(Axis{std::string(name), 0.0f});
     }
-    if (std::abs(value) > std::abs(it->second)) {
-        it->second = value;
+    if (std::abs(value) > std::abs(a->value)) {
+        a->value = value;
     }
 }
 
 void VirtualInputs::OfferButton(std::string_view name, bool held) {
-    auto it = m_buttons.find(name);
-    if (it == m_buttons.end()) {
-        it = m_buttons.emplace(std::string(name), Button{}).first;
+    Button* b = FindButton(name);
+    if (!b) {
+        b = &m_buttons.emplace_back(Button{std::string(name), ButtonState{}, false});
     }
-    it->second.heldThisFrame = it->second.heldThisFrame || held;
+    b->heldThisFrame = b->heldThisFrame || held;
 }
 
 void VirtualInputs::Offer(const InputDevice& device) {
-    for (auto& [name, value] : m_axes) {
-        if (const float v = device.Axis(name); std::abs(v) > std::abs(value)) {
-            value = v;
+    for (Axis& a : m_axes) {
+        if (const float v = device.Axis(a.name); std::abs(v) > std::abs(a.value)) {
+            a.value = v;
         }
     }
-    for (auto& [name, button] : m_buttons) {
-        button.heldThisFrame = button.heldThisFrame || device.Button(name);
+    for (Button& b : m_buttons) {
+        b.heldThisFrame = b.heldThisFrame || device.Button(b.name);
     }
 }
 
 void VirtualInputs::Latch() {
-    for (auto& [name, button] : m_buttons) {
-        button.state.Latch(button.heldThisFrame);
+    for (Button& b : m_buttons) {
+        b.state.Latch(b.heldThisFrame);
     }
 }
 
 float VirtualInputs::GetAxis(std::string_view name) const {
-    auto it = m_axes.find(name);
-    if (it == m_axes.end()) {
+    const Axis* a = FindAxis(name);
+    if (!a) {
         if (m_reportedNames.emplace(name).second) {
             Log::Line(m_owner + ": no axis named \"" + std::string(name) + "\"; it reads as 0");
         }
         return 0.0f;
     }
-    return it->second;
+    return a->value;
 }
 
 const ButtonState& VirtualInputs::GetButton(std::string_view name) const {
     static const ButtonState kReleased;
-    auto it = m_buttons.find(name);
-    if (it == m_buttons.end()) {
+    const Button* b = FindButton(name);
+    if (!b) {
         if (m_reportedNames.emplace(name).second) {
             Log::Line(m_owner + ": no button named \"" + std::string(name) + "\"; it reads as released");
         }
         return kReleased;
     }
-    return it->second.state;
+    return b->state;
 }
 
 } // namespace engine

@@ -3,10 +3,11 @@
 #include "platform/input/button_state.h"
 #include "platform/input/input_device.h"
 
-#include <map>
+#include <deque>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -37,14 +38,25 @@ public:
     const ButtonState& GetButton(std::string_view name) const;
 
 private:
+    struct Axis {
+        std::string name;
+        float value = 0.0f;
+    };
     struct Button {
+        std::string name;
         ButtonState state;
         bool heldThisFrame = false;
     };
+    Axis* FindAxis(std::string_view name);
+    Button* FindButton(std::string_view name);
+    const Axis* FindAxis(std::string_view name) const;
+    const Button* FindButton(std::string_view name) const;
 
+    // A handful of names each, walked every frame: flat lists in the order the names first came. A deque
+    // for the buttons, since GetButton hands out references that a later name must not move.
     std::string m_owner;
-    std::map<std::string, float, std::less<>> m_axes;
-    std::map<std::string, Button, std::less<>> m_buttons;
+    std::vector<Axis> m_axes;
+    std::deque<Button> m_buttons;
     mutable std::set<std::string, std::less<>> m_reportedNames;
 };
 

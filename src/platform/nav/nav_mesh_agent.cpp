@@ -274,7 +274,7 @@ void NavMeshAgent::AfterAdvance(float dt, float between) {
     }
     const Vec3 v = ToVec3(agent->vel);
     if (updateRotation && v.x * v.x + v.z * v.z > kMinTurnSpeed * kMinTurnSpeed) {
-        const float current = EulerAngles(transform().rotation()).y;
+        const float current = YawAngle(transform().rotation());
         const float wanted = glm::degrees(std::atan2(v.x, v.z));
         const float delta = std::remainder(wanted - current, 360.0f);
         const float step = std::clamp(delta, -angularSpeed * dt, angularSpeed * dt);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class btCollisionObject;
 class btCollisionShape;
@@ -85,6 +86,10 @@ private:
     mutable size_t m_indexSlot = 0; // where its entry was last seen in that list; entries shift, so a hint
     bool m_syncedTrigger = false;
     bool m_moves = false;
+    // A collider watches its object's transform and every parent's; any write to them since it was last
+    // read sets this, so a collider that nobody moved costs the step a look at its own fields.
+    bool m_poseTouched = false;
+    std::vector<Transform*> m_watching;
     bool m_broadphaseStale = false; // left its broadphase bounds since the broadphase last saw them
     // The bounds the broadphase holds: its shape's grown by a margin, so small moves stay inside them.
     Vec3 m_fatLo{0.0f};

@@ -79,6 +79,7 @@ PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
 
 PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : m_colliders) {
+        Unwatch(*c);
         Withdraw(*c);
         c->m_object.reset();
         c->m_shape.reset();
@@ -126,6 +127,8 @@ void PhysicsWorld::Add(Collider& c) {
     c.m_syncedLayer = go.layer();
     c.m_syncedTrigger = c.isTrigger;
     c.m_moves = AnyMover(go);
+    c.m_poseTouched = false;
+    Watch(c);
     c.m_object->setWorldTransform(
         btTransform(ToBt(c.m_syncedRotation), ToBt(c.m_syncedPosition + c.m_syncedRotation * c.center)));
     c.m_physics = this;
@@ -173,6 +176,7 @@ void PhysicsWorld::Withdraw(Collider& c) {
 
 void PhysicsWorld::Remove(Collider& c) {
     ENGINE_ASSERT(c.m_physics == this, "collider removed from a physics world it is not in");
+    Unwatch(c);
     Withdraw(c);
     Collider* last = m_colliders.back();
     m_colliders[c.m_index] = last;
@@ -205,6 +209,64 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     body.m_physics = nullptr;
 }
 
+// The watch of one transform: a write marks the colliders that hang from it, with no lookup.
+class PhysicsWorld::TransformWatch final : public TransformWatcher {
+public:
+    explicit TransformWatch(PhysicsWorld& physics) : m_physics(physics) {}
+    void TransformChanged(Transform&) override {
+        for (Collider* c : colliders) {
+            c->m_poseTouched = true;
+        }
+    }
+    void TransformGone(Transform& t) override { m_physics.Forget(t); }
+
+    std::vector<Collider*> colliders;
+
+private:
+    PhysicsWorld& m_physics;
+};
+
+void PhysicsWorld::Watch(Collider& c) {
+    for (Transform* t = &c.gameObject().transform(); t; t = t->parent()) {
+        std::unique_ptr<TransformWatch>& watch = m_watches[t];
+        if (!watch) {
+            ENGINE_ASSERT(!t->watcher(), "a transform is watched by one physics world");
+            watch = std::make_unique<TransformWatch>(*this);
+            t->SetWatcher(watch.get());
+        }
+        watch->colliders.push_back(&c);
+        c.m_watching.push_back(t);
+    }
+}
+
+void PhysicsWorld::Unwatch(Collider& c) {
+    for (Transform* t : c.m_watching) {
+        auto it = m_watches.find(t);
+        ENGINE_ASSERT(it != m_watches.end(), "a collider's watched transforms are all in the watch list");
+        std::erase(it->second->colliders, &c);
+        if (it->second->colliders.empty()) {
+            t->SetWatcher(nullptr);
+            m_watches.erase(it);
+        }
+    }
+    c.m_watching.clear();
+}
+
+void PhysicsWorld::Forget(Transform& t) {
+    // Only a parent the collider has left can go before it; the hierarchy's change re-watches it.
+    if (auto it = m_watches.find(&t); it != m_watches.end()) {
+        for (Collider* c : it->second->colliders) {
+            std::erase(c->m_watching, &t);
+        }
+        m_watches.erase(it); // the watch that called: nothing of it is used after this
+    }
+}
+
+bool PhysicsWorld::Touched(const Collider& c) {
+    return c.m_poseTouched || c.center != c.m_syncedCenter || c.isTrigger != c.m_syncedTrigger ||
+           c.ShapeKey() != c.m_shapeKey;
+}
+
 void PhysicsWorld::SceneUnloaded() {
     m_touching.clear();
 }
@@ -216,9 +278,10 @@ void PhysicsWorld::FixedStep(float dt) {
     Integrate(dt);
     SyncTransforms();
     FlushBroadphase();
-    std::vector<std::pair<Collider*, Collider*>> started;
-    FindPairs(started);
-    Deliver(started);
+    // Kept lists: a step with contacts allocates nothing.
+    m_started.clear();
+    FindPairs(m_started);
+    Deliver(m_started);
 }
 
 void PhysicsWorld::Integrate(float dt) {
@@ -234,14 +297,25 @@ void PhysicsWorld::Integrate(float dt) {
     }
 }
 
+bool PhysicsWorld::WatchesItsChain(const Collider& c) {
+    size_t i = 0;
+    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent(), ++i) {
+        if (i >= c.m_watching.size() || c.m_watching[i] != t) {
+            return false;
+        }
+    }
+    return i == c.m_watching.size();
+}
+
 bool PhysicsWorld::SamePoseSource(const Collider& c, const Transform& t) {
     const Collider::PoseSource& seen = c.m_poseSource;
     const Transform* parent = t.parent();
-    if (!seen.known || seen.parent != parent || t.localPosition != seen.position || t.localRotation != seen.rotation) {
+    if (!seen.known || seen.parent != parent || t.localPosition() != seen.position ||
+        t.localRotation() != seen.rotation) {
         return false;
     }
-    return !parent || (!parent->parent() && parent->localPosition == seen.parentPosition &&
-                       parent->localRotation == seen.parentRotation && parent->localScale == seen.parentScale);
+    return !parent || (!parent->parent() && parent->localPosition() == seen.parentPosition &&
+                       parent->localRotation() == seen.parentRotation && parent->localScale() == seen.parentScale);
 }
 
 void PhysicsWorld::RememberPoseSource(Collider& c, const Transform& t) {
@@ -252,12 +326,12 @@ void PhysicsWorld::RememberPoseSource(Collider& c, const Transform& t) {
         return;
     }
     seen.parent = parent;
-    seen.position = t.localPosition;
-    seen.rotation = t.localRotation;
+    seen.position = t.localPosition();
+    seen.rotation = t.localRotation();
     if (parent) {
-        seen.parentPosition = parent->localPosition;
-        seen.parentRotation = parent->localRotation;
-        seen.parentScale = parent->localScale;
+        seen.parentPosition = parent->localPosition();
+        seen.parentRotation = parent->localRotation();
+        seen.parentScale = parent->localScale();
     }
 }
 
@@ -339,6 +413,12 @@ void PhysicsWorld::RefreshMovers() {
                 Withdraw(*c);
                 Insert(*c);
             }
+            // A new parent moves the pose without a write; the chain watched may be another one now.
+            c->m_poseTouched = true;
+            if (!WatchesItsChain(*c)) {
+                Unwatch(*c);
+                Watch(*c);
+            }
         }
     }
     m_movers.clear();
@@ -352,17 +432,18 @@ void PhysicsWorld::RefreshMovers() {
 
 void PhysicsWorld::SyncTransforms() {
     RefreshMovers();
-    // Most colliders are still and cost only a few compares, so the walk waits on memory: ask for the
-    // collider a few ahead and for the object of the one after this.
+    // Most colliders are still: nothing wrote to their transforms, so only their own fields are compared,
+    // and the walk waits on memory: ask for the collider a few ahead. Movers are read when they moved.
     const size_t count = m_colliders.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + 4 < count) {
             __builtin_prefetch(m_colliders[i + 4]);
         }
-        if (i + 2 < count) {
-            __builtin_prefetch(&m_colliders[i + 2]->gameObject().transform());
+        Collider& c = *m_colliders[i];
+        if (Touched(c)) {
+            c.m_poseTouched = false;
+            SyncCollider(c);
         }
-        SyncCollider(*m_colliders[i]);
     }
     if (World* w = World::TryCurrent()) {
         m_syncFrame = w->frameCount();
@@ -382,7 +463,10 @@ void PhysicsWorld::SyncIfStale() {
     if (w->frameCount() != m_syncFrame || w->phase() != m_syncPhase) {
         RefreshMovers();
         for (Collider* c : m_movers) {
-            SyncCollider(*c);
+            if (Touched(*c)) {
+                c->m_poseTouched = false;
+                SyncCollider(*c);
+            }
         }
         m_syncFrame = w->frameCount();
         m_syncPhase = w->phase();
@@ -404,7 +488,8 @@ void PhysicsWorld::FindPairs(std::vector<std::pair<Collider*, Collider*>>& start
     dispatcher.dispatchAllCollisionPairs(m_bt->broadphase.getOverlappingPairCache(), m_bt->world.getDispatchInfo(),
                                          &dispatcher);
 
-    std::vector<std::pair<Collider*, Collider*>> now;
+    std::vector<std::pair<Collider*, Collider*>>& now = m_touchingNow;
+    now.clear();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         bool touching = false;

@@ -2,6 +2,7 @@
 
 #include "platform/core/frame.h"
 #include "platform/core/math.h"
+#include "platform/core/transform.h"
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/query_index.h"
@@ -10,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -24,7 +26,6 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
-class Transform;
 class World;
 
 struct PhysicsWorldDef {
@@ -91,6 +92,17 @@ private:
     void Remove(Rigidbody& body);
 
     void SyncCollider(Collider& c);
+    /// Every collider hears of each write to its object's transform and its parents' (or their layer): only
+    /// those told of one, or whose own fields changed, are read again at the step or a query.
+    class TransformWatch;
+    void Watch(Collider& c);
+    /// True when the collider watches exactly its object's transform and its parents', in that order.
+    static bool WatchesItsChain(const Collider& c);
+    void Unwatch(Collider& c);
+    /// The watched transform is being destroyed.
+    void Forget(Transform& t);
+    /// True when the collider must be read again: its pose was written, or one of its own fields changed.
+    static bool Touched(const Collider& c);
     /// True when the collider's object and its parent hold the local values its pose was last read from.
     static bool SamePoseSource(const Collider& c, const Transform& t);
     /// Remembers what the pose is read from now: only for a root or a child of a root, whose pose those
@@ -142,6 +154,8 @@ private:
     std::vector<Collider*> m_colliders;
     QueryIndex m_index;
     std::unordered_set<const Collider*> m_live;
+    // Each watched transform's watch: the colliders that hang from it, on its own object or below.
+    std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> m_watches;
     // Colliders whose object or a parent moves by simulation; rebuilt when membership or movers change.
     std::vector<Collider*> m_movers;
     // Colliders whose bounds the query index has but the broadphase not yet, in the order they moved.
@@ -152,6 +166,8 @@ private:
     // Pairs overlapping after the last step, by (lower serial, higher serial), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> m_touching;
     std::vector<std::pair<uint64_t, uint64_t>> m_scratchPairs;
+    std::vector<std::pair<Collider*, Collider*>> m_touchingNow;
+    std::vector<std::pair<Collider*, Collider*>> m_started;
     std::vector<Collider*> m_scratchFound;
     World* m_world = nullptr;
     uint64_t m_syncFrame = ~uint64_t(0);

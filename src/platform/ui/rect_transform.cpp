@@ -30,7 +30,7 @@ UiRect RectTransform::WorldRect() const {
         }
     }
     UiRect r = RectIn(parentRect);
-    const Vec3 local = transform().localPosition;
+    const Vec3 local = transform().localPosition();
     r.min += Vec2(local.x, local.y);
     return r;
 }
