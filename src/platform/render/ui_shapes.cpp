@@ -1,10 +1,11 @@
 #include "platform/render/ui_shapes.h"
 
+#include "platform/render/ui_fills.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 namespace engine {
 namespace {
@@ -13,62 +14,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 float CornerRadius(ImVec2 a, ImVec2 b) {
     return std::min(b.x - a.x, b.y - a.y) * 0.2f;
-}
-
-// A rounded rectangle as the draw list fills it, with its inside cut differently: the list fans a convex
-// shape from its first point, long slivers that software rendering shades a 4x4 block at a time along every
-// edge, so a big panel costs half as much again as its pixels. Here each corner fans from its own centre and
-// a rectangle of the four centres fills the middle; the outline and its anti-aliased fringe are the list's.
-void FillRoundedRect(ImDrawList& list, ImVec2 a, ImVec2 b, ImU32 color, float rounding) {
-    // The list's own clamp of the radius, so the centres are those its corners were drawn round.
-    const float r = std::min({rounding, (b.x - a.x) * 0.5f - 1.0f, (b.y - a.y) * 0.5f - 1.0f});
-    const int firstIndex = list.IdxBuffer.Size;
-    const int firstVertex = list.VtxBuffer.Size;
-    list.AddRectFilled(a, b, color, rounding);
-    const int indices = list.IdxBuffer.Size - firstIndex;
-    const int vertices = list.VtxBuffer.Size - firstVertex;
-    // Anti-aliased, the list wrote an inner and an outer vertex per point and (n - 2) * 3 + n * 6 indices.
-    const int n = vertices / 2;
-    constexpr int kCentres = 4;
-    if (r < 2.0f || n < 8 || indices != (n - 2) * 3 + n * 6 ||
-        (sizeof(ImDrawIdx) == 2 && list._VtxCurrentIdx + kCentres > 0xFFFF)) {
-        return;
-    }
-    const ImDrawIdx inner0 = list.IdxBuffer[firstIndex];
-    const ImVec2 mid{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-    const ImVec2 centres[kCentres] = {{a.x + r, a.y + r}, {b.x - r, a.y + r}, {b.x - r, b.y - r}, {a.x + r, b.y - r}};
-    const auto centreOf = [&](int point) {
-        const ImVec2 p = list.VtxBuffer[firstVertex + 2 * point].pos;
-        return p.y < mid.y ? (p.x < mid.x ? 0 : 1) : (p.x < mid.x ? 3 : 2);
-    };
-    const ImDrawIdx centre0 = ImDrawIdx(list._VtxCurrentIdx);
-    std::vector<ImDrawIdx> fill;
-    fill.reserve(size_t(n + 6) * 3);
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
-        const int ci = centreOf(i), cj = centreOf(j);
-        const auto in = [&](int point) { return ImDrawIdx(inner0 + 2 * point); };
-        fill.insert(fill.end(), {ImDrawIdx(centre0 + ci), in(i), in(j)});
-        if (ci != cj) {
-            fill.insert(fill.end(), {ImDrawIdx(centre0 + ci), in(j), ImDrawIdx(centre0 + cj)});
-        }
-    }
-    fill.insert(fill.end(), {centre0, ImDrawIdx(centre0 + 1), ImDrawIdx(centre0 + 2), centre0, ImDrawIdx(centre0 + 2),
-                             ImDrawIdx(centre0 + 3)});
-    const int fanIndices = (n - 2) * 3;
-    const int extra = int(fill.size()) - fanIndices;
-    if (extra < 0) {
-        return;
-    }
-    std::copy_n(fill.begin(), fanIndices, list.IdxBuffer.Data + firstIndex);
-    list.PrimReserve(extra, kCentres);
-    const ImVec2 white = list.VtxBuffer[firstVertex].uv; // the fill's own white pixel
-    for (const ImVec2& c : centres) {
-        list.PrimWriteVtx(c, white, color);
-    }
-    for (int k = fanIndices; k < int(fill.size()); ++k) {
-        list.PrimWriteIdx(fill[size_t(k)]);
-    }
 }
 
 // A white symbol in the middle of a sprite, as opaque as the plate under it.
@@ -113,7 +58,7 @@ void DrawSprite(ImDrawList& list, std::string_view sprite, ImVec2 a, ImVec2 b, I
     }
     if (sprite == "circle") {
         const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
-        list.AddCircleFilled({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, r, color, std::clamp(int(r * 0.6f), 12, 64));
+        FillDisc(list, {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, r, color, std::clamp(int(r * 0.6f), 12, 64));
     } else if (sprite == "rect") {
         list.AddRectFilled(a, b, color); // square corners: backdrops that cover the whole screen
     } else if (sprite == "axe") {
