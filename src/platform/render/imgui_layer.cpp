@@ -30,6 +30,25 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
+// Fills sample the atlas's white pixel, which is exactly 1: the same colour without a filtered fetch, the
+// dearest thing software rendering does for a UI pixel.
+const char* kPlainFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Whether a triangle of the list takes its colour from its vertices alone (all three on the white pixel).
+bool IsPlain(const ImDrawVert* vertices, const ImDrawIdx* triangle, ImVec2 white) {
+    for (int i = 0; i < 3; ++i) {
+        const ImVec2 uv = vertices[triangle[i]].uv;
+        if (uv.x != white.x || uv.y != white.y) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 ImGuiLayer::~ImGuiLayer() {
@@ -41,6 +60,7 @@ ImGuiLayer::~ImGuiLayer() {
     glDeleteBuffers(1, &m_ibo);
     glDeleteVertexArrays(1, &m_vao);
     glDeleteProgram(m_program);
+    glDeleteProgram(m_plainProgram);
 }
 
 bool ImGuiLayer::Init() {
@@ -66,9 +86,11 @@ bool ImGuiLayer::Init() {
     io.Fonts->ClearTexData();
 
     m_program = BuildProgram("ui", kVs, kFs);
-    if (!m_program) {
+    m_plainProgram = BuildProgram("ui fills", kVs, kPlainFs);
+    if (!m_program || !m_plainProgram) {
         return false;
     }
+    m_whitePixel = io.Fonts->TexUvWhitePixel;
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ibo);
@@ -120,9 +142,13 @@ void ImGuiLayer::RenderDrawData(const ImDrawData& data) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
+    glUseProgram(m_plainProgram);
+    glUniform2f(glGetUniformLocation(m_plainProgram, "uScreen"), float(fbWidth), float(fbHeight));
     glUseProgram(m_program);
     glUniform2f(glGetUniformLocation(m_program, "uScreen"), float(fbWidth), float(fbHeight));
     glUniform1i(glGetUniformLocation(m_program, "uTexture"), 0);
+    GLuint current = m_program;
+    const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
@@ -143,11 +169,33 @@ void ImGuiLayer::RenderDrawData(const ImDrawData& data) {
             }
             glScissor(GLint(clip.x), GLint(float(fbHeight) - clip.w), GLsizei(clip.z - clip.x),
                       GLsizei(clip.w - clip.y));
-            glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<uintptr_t>(cmd.GetTexID())));
-            glDrawElementsBaseVertex(
-                GL_TRIANGLES, GLsizei(cmd.ElemCount), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)), GLint(cmd.VtxOffset));
-            ++m_drawCalls;
+            const GLuint texture = GLuint(reinterpret_cast<uintptr_t>(cmd.GetTexID()));
+            glBindTexture(GL_TEXTURE_2D, texture);
+            // The atlas's runs of fills and of text go to their own programs, in the list's order.
+            const ImDrawVert* vertices = list->VtxBuffer.Data + cmd.VtxOffset;
+            const ImDrawIdx* indices = list->IdxBuffer.Data + cmd.IdxOffset;
+            const auto draw = [&](unsigned first, unsigned end, bool plain) {
+                const GLuint program = plain ? m_plainProgram : m_program;
+                if (program != current) {
+                    glUseProgram(program);
+                    current = program;
+                }
+                glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(end - first), indexType,
+                                         reinterpret_cast<const void*>((cmd.IdxOffset + first) * sizeof(ImDrawIdx)),
+                                         GLint(cmd.VtxOffset));
+                ++m_drawCalls;
+            };
+            unsigned first = 0;
+            bool plain = texture == m_fontTexture && IsPlain(vertices, indices, m_whitePixel);
+            for (unsigned t = 3; t < cmd.ElemCount; t += 3) {
+                const bool next = texture == m_fontTexture && IsPlain(vertices, indices + t, m_whitePixel);
+                if (next != plain) {
+                    draw(first, t, plain);
+                    first = t;
+                    plain = next;
+                }
+            }
+            draw(first, cmd.ElemCount, plain);
         }
     }
     glDisable(GL_SCISSOR_TEST);

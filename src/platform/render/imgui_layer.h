@@ -2,9 +2,7 @@
 
 #include "platform/render/gl.h"
 
-struct ImDrawData;
-struct ImDrawList;
-struct ImFont;
+#include <imgui.h>
 
 namespace engine {
 
@@ -41,7 +39,8 @@ private:
     bool m_ready = false;
     int m_drawCalls = 0;
     ImFont* m_font = nullptr;
-    GLuint m_program = 0, m_vao = 0, m_vbo = 0, m_ibo = 0, m_fontTexture = 0;
+    GLuint m_program = 0, m_plainProgram = 0, m_vao = 0, m_vbo = 0, m_ibo = 0, m_fontTexture = 0;
+    ImVec2 m_whitePixel;
 };
 
 } // namespace engine

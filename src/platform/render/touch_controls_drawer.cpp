@@ -6,6 +6,7 @@
 #include "platform/input/touch_button.h"
 #include "platform/input/touch_kit.h"
 #include "platform/input/touch_stick.h"
+#include "platform/render/ui_fills.h"
 
 #include <imgui.h>
 
@@ -21,17 +22,17 @@ void DrawStick(ImDrawList& list, const TouchStick& stick, ImVec2 c, float scale)
     const float travel = stick.travel * scale;
     const float knob = travel * 0.5f;
     const int alpha = stick.pressed() ? 150 : 95;
-    list.AddCircleFilled(c, travel + knob * 0.35f, IM_COL32(10, 12, 24, alpha), 48);
+    FillDisc(list, c, travel + knob * 0.35f, IM_COL32(10, 12, 24, alpha), 48);
     list.AddCircle(c, travel + knob * 0.35f, IM_COL32(255, 255, 255, alpha + 40), 48, std::max(2.0f, travel * 0.03f));
     const Vec2 offset = stick.knobOffset() * scale;
     const ImVec2 k{c.x + offset.x, c.y - offset.y};
-    list.AddCircleFilled(k, knob, IM_COL32(255, 255, 255, stick.pressed() ? 230 : 170), 40);
+    FillDisc(list, k, knob, IM_COL32(255, 255, 255, stick.pressed() ? 230 : 170), 40);
     list.AddCircle(k, knob, IM_COL32(40, 60, 110, 200), 40, std::max(2.0f, knob * 0.06f));
 }
 
 void DrawButton(ImDrawList& list, const TouchButton& button, ImVec2 c, float radius) {
     const bool held = button.pressed();
-    list.AddCircleFilled(c, radius, held ? IM_COL32(255, 150, 60, 210) : IM_COL32(225, 80, 50, 170), 48);
+    FillDisc(list, c, radius, held ? IM_COL32(255, 150, 60, 210) : IM_COL32(225, 80, 50, 170), 48);
     list.AddCircle(c, radius, IM_COL32(255, 255, 255, 200), 48, std::max(2.0f, radius * 0.05f));
     const float r = radius * 0.5f;
     const ImU32 ink = IM_COL32(255, 255, 255, 240);

@@ -1,5 +1,7 @@
 #include "platform/render/ui_shapes.h"
 
+#include "platform/render/ui_fills.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -56,7 +58,7 @@ void DrawSprite(ImDrawList& list, std::string_view sprite, ImVec2 a, ImVec2 b, I
     }
     if (sprite == "circle") {
         const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
-        list.AddCircleFilled({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, r, color, std::clamp(int(r * 0.6f), 12, 64));
+        FillDisc(list, {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, r, color, std::clamp(int(r * 0.6f), 12, 64));
     } else if (sprite == "rect") {
         list.AddRectFilled(a, b, color); // square corners: backdrops that cover the whole screen
     } else if (sprite == "axe") {
@@ -69,9 +71,9 @@ void DrawSprite(ImDrawList& list, std::string_view sprite, ImVec2 a, ImVec2 b, I
         list.AddQuadFilled({head.x - w * 0.04f, head.y + h * 0.02f}, {head.x + w * 0.3f, head.y - h * 0.02f},
                            {head.x + w * 0.26f, head.y + h * 0.38f}, {head.x - w * 0.1f, head.y + h * 0.26f}, color);
     } else if (sprite == "bar_fill") {
-        list.AddRectFilled(a, b, color, std::min(b.x - a.x, b.y - a.y) * 0.5f);
+        FillRoundedRect(list, a, b, color, std::min(b.x - a.x, b.y - a.y) * 0.5f);
     } else {
-        list.AddRectFilled(a, b, color, CornerRadius(a, b));
+        FillRoundedRect(list, a, b, color, CornerRadius(a, b));
         if (!sprite.empty()) {
             DrawSymbol(list, sprite, a, b, color);
         }

@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/graphics/material.h"
 #include "platform/input/touch_control.h"
+#include "platform/render/ui_fills.h"
 #include "platform/render/ui_shapes.h"
 #include "platform/ui/bar.h"
 #include "platform/ui/button.h"
@@ -75,7 +76,7 @@ void DrawImage(ImDrawList& list, const Image& image, ImVec2 a, ImVec2 b, float d
 void DrawBar(ImDrawList& list, const Bar& bar, const Image* image, ImVec2 a, ImVec2 b, float dim) {
     const float h = b.y - a.y;
     const float radius = h * 0.5f;
-    list.AddRectFilled(a, b, IM_COL32(12, 14, 24, 170), radius);
+    FillRoundedRect(list, a, b, IM_COL32(12, 14, 24, 170), radius);
     const float fill = bar.displayValue();
     if (fill <= 0.0f) {
         return;
@@ -87,7 +88,7 @@ void DrawBar(ImDrawList& list, const Bar& bar, const Image* image, ImVec2 a, ImV
     const float fullWidth = b.x - a.x - 2.0f * inset;
     const ImVec2 fb{fa.x + fullWidth * fill, b.y - inset};
     const float fillRadius = std::min(radius - inset, (fb.x - fa.x) * 0.5f);
-    list.AddRectFilled(fa, fb, Dimmed(c, dim), std::max(fillRadius, 0.0f));
+    FillRoundedRect(list, fa, fb, Dimmed(c, dim), std::max(fillRadius, 0.0f));
     // A light streak along the top gives the fill some depth.
     const ImVec2 sa{fa.x + fillRadius * 0.5f, fa.y + (fb.y - fa.y) * 0.18f};
     const ImVec2 sb{std::max(sa.x, fb.x - fillRadius * 0.5f), fa.y + (fb.y - fa.y) * 0.42f};
