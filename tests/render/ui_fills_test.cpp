@@ -1,3 +1,5 @@
+#include "imgui_context.h"
+
 #include "platform/render/ui_fills.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +48,8 @@ Inside InsideOf(const ImDrawList& list) {
 class UiFillsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.Fonts->AddFontDefault();
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        io.DisplaySize = ImVec2(1920, 1080);
+        CreateImGuiForTests();
+        ImGui::GetIO().DisplaySize = ImVec2(1920, 1080);
     }
     void TearDown() override { ImGui::DestroyContext(); }
 

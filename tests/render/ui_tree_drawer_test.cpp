@@ -1,3 +1,5 @@
+#include "imgui_context.h"
+
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
@@ -24,18 +26,12 @@ namespace {
 class UiTreeDrawerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.Fonts->AddFontDefault();
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        CreateImGuiForTests();
         // Exact geometry: no anti-aliasing fringe around the shapes.
         ImGui::GetStyle().AntiAliasedFill = false;
         ImGui::GetStyle().AntiAliasedLines = false;
         Screen::SetSize(1280, 720);
-        io.DisplaySize = ImVec2(1280, 720);
+        ImGui::GetIO().DisplaySize = ImVec2(1280, 720);
     }
     void TearDown() override { ImGui::DestroyContext(); }
 
