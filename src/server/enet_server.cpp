@@ -98,6 +98,7 @@ bool EnetServer::Open(std::string& error) {
     enet_socket_get_address(m_host->socket, &bound);
     m_port = bound.port;
     m_startUs = MonotonicUs();
+    m_receiver = std::make_unique<DatagramReceiver>(m_host->socket);
     if (m_def.sendThreads > 0) {
         m_sender = std::make_unique<DatagramSender>(m_host->socket, m_def.sendThreads, m_def.sendCpus);
     }
@@ -137,6 +138,7 @@ void EnetServer::SetDirectory(RoomDirectory* directory) {
 void EnetServer::Poll(int timeoutMs) {
     bool busy = false;
     {
+        const DatagramReceiver::Scope reading(m_receiver.get());
         const DatagramSender::Capture capture(m_sender.get());
         busy = HandleEvents(timeoutMs);
         if (m_directory) {
@@ -169,9 +171,9 @@ bool EnetServer::HandleEvents(int timeoutMs) {
     t_polling = &m_transport;
     uint32_t readBefore = m_host->totalReceivedPackets;
     int result = enet_host_service(m_host, &event, 0);
-    if (result == 0 && timeoutMs > 0) {
+    if (result == 0 && timeoutMs > 0 && !m_receiver->pending()) {
         // The wait for traffic happens here rather than inside ENet, so nothing ENet queued for the send threads
-        // waits with it.
+        // waits with it. Datagrams already read ahead are not in the socket to wake it, so they never wait.
         Handoff();
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
         enet_socket_wait(m_host->socket, &condition, enet_uint32(timeoutMs));
@@ -328,6 +330,7 @@ void EnetServer::Shutdown(int graceMs) {
     if (!m_host) {
         return;
     }
+    const DatagramReceiver::Scope reading(m_receiver.get());
     const DatagramSender::Capture capture(m_sender.get());
     m_service.SetTime(Now());
     m_service.Shutdown();

@@ -3,6 +3,7 @@
 #include "platform/net/wire/message_batch.h"
 #include "platform/net/wire/message_policy.h"
 #include "platform/net/wire/wire_limits.h"
+#include "server/datagram_receiver.h"
 #include "server/datagram_sender.h"
 #include "server/room_service.h"
 #include "server/service_output.h"
@@ -66,6 +67,8 @@ public:
     uint32_t datagramsOut() const;
     /// The send threads' counters; nullptr when the room thread sends.
     const SendStats* sendStats() const { return m_sender ? &m_sender->stats() : nullptr; }
+    /// The bulk reader of the service's socket; nullptr before Open.
+    const DatagramReceiver* receiver() const { return m_receiver.get(); }
 
     void Send(std::span<const PeerId> peers, uint8_t channel, std::span<const uint8_t> bytes) override;
     void Disconnect(PeerId peer, DisconnectReason reason) override;
@@ -101,6 +104,7 @@ private:
     RoomService m_service;
     RoomDirectory* m_directory = nullptr;
     ENetHost* m_host = nullptr;
+    std::unique_ptr<DatagramReceiver> m_receiver;
     std::unique_ptr<DatagramSender> m_sender;
     bool m_senderChecked = false;
     uint16_t m_port = 0;
