@@ -7,6 +7,7 @@
 #include "app/arena_options.h"
 #include "app/game_setup.h"
 #include "app/online_setup.h"
+#include "app/real_time_stepper.h"
 #include "app/script_cheats.h"
 #include "bots/autopilot.h"
 #include "bots/revive_chooser.h"
@@ -24,6 +25,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
+#include "platform/net/network.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/profile.h"
 #include "platform/ui/popup.h"
@@ -202,8 +204,19 @@ int RunHeadlessScript(const Options& options) {
     hooks.cheat = game::RunCheat;
     engine::UiScriptRunner runner(world, std::move(*steps), std::move(hooks));
     int exitCode = 0;
+    // Online the service's answers come in wall time, so there the script steps at the wall clock's pace, as
+    // the window does; stepping as fast as it can, its waits ran out before the service could answer.
+    std::optional<app::RealTimeStepper> online;
     while (ScriptContinues(runner, exitCode)) {
-        world.Step();
+        if (!engine::Network::online()) {
+            online.reset();
+            world.Step();
+            continue;
+        }
+        if (!online) {
+            online.emplace(world, engine::WorldDef{}.fixedFrameTime);
+        }
+        online->Step();
     }
     return exitCode;
 }

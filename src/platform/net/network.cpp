@@ -45,6 +45,11 @@ bool Network::connected() {
     return s && s->connected();
 }
 
+bool Network::online() {
+    NetworkSystem* s = Current();
+    return s && s->online();
+}
+
 bool Network::insideLobby() {
     NetworkSystem* s = Current();
     return s && s->insideLobby();

@@ -95,6 +95,9 @@ public:
     static void Disconnect();
     /// Connected to the service and accepted by it.
     static bool connected();
+    /// Connecting to the service or connected to it: from then on this world shares the service's clock,
+    /// which runs at the wall clock's pace.
+    static bool online();
     static bool insideLobby();
     /// The lobby's rooms in the order the service gives (creation order).
     static std::vector<NetRoomInfo> GetRoomList();

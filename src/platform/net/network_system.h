@@ -30,6 +30,7 @@ public:
     bool Connect(std::string_view gameVersion, std::string_view region, std::string_view nickname);
     void Disconnect();
     bool connected() const { return m_session.welcomed(); }
+    bool online() const { return m_session.connecting() || m_session.welcomed(); }
     bool insideLobby() const { return m_inLobby; }
     const std::vector<NetRoomInfo>& rooms() const { return m_rooms; }
     void CreateRoom(std::string_view name, const NetRoomOptions& options);
