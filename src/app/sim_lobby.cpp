@@ -9,7 +9,6 @@
 #include "platform/net/network.h"
 #include "platform/net/network_system.h"
 
-
 namespace app {
 namespace {
 
