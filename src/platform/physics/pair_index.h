@@ -27,8 +27,7 @@ public:
 
     /// Calls `visit(collider)` for every collider of the layers in `mask` whose bounds meet the box [lo, hi]
     /// and that could pair with a collider of this kind: one of the two a trigger, and one of them moving.
-    template <class Visit>
-    void Meeting(uint32_t mask, Vec3 lo, Vec3 hi, bool trigger, bool moves, Visit&& visit) const;
+    template <class Visit> void Meeting(uint32_t mask, Vec3 lo, Vec3 hi, bool trigger, bool moves, Visit&& visit) const;
 
 private:
     struct Entry {

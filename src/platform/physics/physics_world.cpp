@@ -11,6 +11,7 @@
 #include "platform/physics/sphere_overlap.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -154,8 +155,10 @@ void PhysicsWorld::Insert(Collider& c) {
     c.m_fatHi = FromBt(hi) + margin;
     m_pairs.Insert(c, c.m_indexLayer, c.m_fatLo, c.m_fatHi, c.m_syncedTrigger, c.m_moves);
     // Its pairs are found at the next step.
-    c.m_broadphaseStale = true;
-    m_stale.push_back(&c);
+    if (!c.m_broadphaseStale) {
+        c.m_broadphaseStale = true;
+        m_stale.push_back(&c);
+    }
     if (!c.m_syncedTrigger && !c.m_moves) {
         c.m_solid = std::make_unique<btCollisionObject>();
         c.m_solid->setCollisionShape(c.m_shape.get());
@@ -411,9 +414,9 @@ void PhysicsWorld::FlushBroadphase() {
     for (const Collider* c : m_stale) {
         m_staleProxies.push_back(c->m_object->getBroadphaseHandle());
     }
-    std::sort(m_staleProxies.begin(), m_staleProxies.end());
+    std::sort(m_staleProxies.begin(), m_staleProxies.end(), std::less<>());
     const auto moved = [this](const btBroadphaseProxy* p) {
-        return std::binary_search(m_staleProxies.begin(), m_staleProxies.end(), p);
+        return std::binary_search(m_staleProxies.begin(), m_staleProxies.end(), p, std::less<>());
     };
     btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
     for (int i = 0; i < pairs.size();) {
