@@ -44,9 +44,9 @@ void BroadphaseBounds(const btCollisionObject& object, btVector3& lo, btVector3&
     hi += threshold;
 }
 
-// How far a collider may move, units, before the broadphase must hear of it: a fighter's step is 0.07.
-// Each word to the broadphase moves the proxy between its trees, which waits on memory, so it is rare.
-// Broadphase pairs then start this much early, and the narrowphase tells what really touches.
+// How far a collider may move, units, before the step must look for its pairs again: a fighter's step is
+// 0.07, so a walker is looked at about every seventh step. Broadphase pairs then start this much early, and
+// the narrowphase tells what really touches.
 constexpr float kBroadphaseMargin = 0.5f;
 
 std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
