@@ -116,7 +116,7 @@ private:
     /// True when the two colliders' broadphase bounds meet (touching counts).
     static bool FatBoundsMeet(const Collider& a, const Collider& b);
     /// Puts the collider's objects into the Bullet worlds (the solid world too when it is solid) and takes
-    /// them out again; both make the pair search and the solid broadphase ask the pair filter afresh.
+    /// them out again; both make the pair search ask the pair filter afresh.
     void Insert(Collider& c);
     void Withdraw(Collider& c);
     /// Re-reads which colliders move when the hierarchy changed, and rebuilds the movers list.
