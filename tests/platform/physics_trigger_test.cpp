@@ -24,6 +24,32 @@ TEST_F(PhysicsTest, TriggerPairIsReportedOnceToBothObjects) {
     EXPECT_EQ(TakeContacts(), (Strings{"item<-fighter", "fighter<-item"})) << "leaving and coming back";
 }
 
+// Moves smaller than the broadphase's margin reach it only now and then, larger ones every step: either way
+// a walk through an item and back is heard once each way, by both sides.
+TEST_F(PhysicsTest, WalkingThroughAnItemAndBackIsHeardOnceEachWay) {
+    Sphere("item", {0, 0, 0}, 0.5f, true, Layer::kItem);
+    GameObject& fighter = Mover("fighter", {-4, 0, 0}, 0.5f, false, Layer::kFighter);
+    for (const float stride : {0.07f, 0.3f, 0.9f}) {
+        SCOPED_TRACE(stride);
+        Strings heard;
+        for (float x = -4.0f; x < 4.0f; x += stride) {
+            fighter.transform().SetPosition({x, 0, 0});
+            world.Step();
+            for (const std::string& c : TakeContacts()) {
+                heard.push_back(c);
+            }
+        }
+        for (float x = 4.0f; x > -4.0f; x -= stride) {
+            fighter.transform().SetPosition({x, 0, 0});
+            world.Step();
+            for (const std::string& c : TakeContacts()) {
+                heard.push_back(c);
+            }
+        }
+        EXPECT_EQ(heard, (Strings{"item<-fighter", "fighter<-item", "item<-fighter", "fighter<-item"}));
+    }
+}
+
 TEST_F(PhysicsTest, LeavingTheWorldAndComingBackReportsAgain) {
     GameObject& item = Sphere("item", {0, 0, 0}, 0.5f, true);
     GameObject& fighter = Mover("fighter", {0.5f, 0, 0}, 0.5f, false);

@@ -57,6 +57,7 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class QueryIndex;
+    friend class PairIndex;
 
     uint64_t m_serial = 0;
     PhysicsWorld* m_physics = nullptr;
@@ -90,11 +91,12 @@ private:
     // read sets this, so a collider that nobody moved costs the step a look at its own fields.
     bool m_poseTouched = false;
     std::vector<Transform*> m_watching;
-    bool m_broadphaseStale = false; // left its broadphase bounds since the broadphase last saw them
-    // The bounds the broadphase holds: its shape's grown by a margin, so small moves stay inside them.
+    bool m_broadphaseStale = false; // left its broadphase bounds since the step last looked for its pairs
+    // The broadphase bounds: its shape's grown by a margin, so small moves stay inside them.
     Vec3 m_fatLo{0.0f};
     Vec3 m_fatHi{0.0f};
-    size_t m_index = 0; // position in the physics world's list
+    size_t m_pairSlot = 0; // where its entry is in the pair index's list of its layer
+    size_t m_index = 0;    // position in the physics world's list
 };
 
 /// Sphere of `radius` units around `center`.

@@ -11,6 +11,7 @@
 #include "platform/physics/sphere_overlap.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -43,9 +44,10 @@ void BroadphaseBounds(const btCollisionObject& object, btVector3& lo, btVector3&
     hi += threshold;
 }
 
-// How far a collider may move, units, before the broadphase must hear of it: a fighter's step is 0.07.
-// Broadphase pairs then start this much early, and the narrowphase tells what really touches.
-constexpr float kBroadphaseMargin = 0.2f;
+// How far a collider may move, units, before the step must look for its pairs again: a fighter's step is
+// 0.07, so a walker is looked at about every seventh step. Broadphase pairs then start this much early, and
+// the narrowphase tells what really touches.
+constexpr float kBroadphaseMargin = 0.5f;
 
 std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
     return std::minmax(a.serial(), b.serial());
@@ -71,7 +73,8 @@ private:
 PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
     : m_layers(def.layers), m_bt(std::make_unique<Bullet>()), m_filter(std::make_unique<PairFilter>(*this)) {
     m_bt->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
-    // Moved proxies are not collided against the trees one by one; the step finds all new pairs at once.
+    // The broadphase keeps the proxies and the pair cache, no more: its trees are never collided, and a new
+    // proxy is not collided against them either. FlushBroadphase finds the pairs.
     m_bt->broadphase.m_deferedcollide = true;
     // Colliders are brought up to date by SyncCollider; nothing else needs its bounds refreshed.
     m_bt->world.setForceUpdateAllAabbs(false);
@@ -150,7 +153,12 @@ void PhysicsWorld::Insert(Collider& c) {
     const Vec3 margin(kBroadphaseMargin);
     c.m_fatLo = FromBt(lo) - margin;
     c.m_fatHi = FromBt(hi) + margin;
-    m_bt->broadphase.setAabb(proxy, ToBt(c.m_fatLo), ToBt(c.m_fatHi), &m_bt->dispatcher);
+    m_pairs.Insert(c, c.m_indexLayer, c.m_fatLo, c.m_fatHi, c.m_syncedTrigger, c.m_moves);
+    // Its pairs are found at the next step.
+    if (!c.m_broadphaseStale) {
+        c.m_broadphaseStale = true;
+        m_stale.push_back(&c);
+    }
     if (!c.m_syncedTrigger && !c.m_moves) {
         c.m_solid = std::make_unique<btCollisionObject>();
         c.m_solid->setCollisionShape(c.m_shape.get());
@@ -162,12 +170,13 @@ void PhysicsWorld::Insert(Collider& c) {
 
 void PhysicsWorld::Withdraw(Collider& c) {
     if (c.m_broadphaseStale) {
-        // Insert gives the broadphase the current bounds.
+        // Taking the proxy out drops its pairs; Insert files it again.
         std::erase(m_stale, &c);
         c.m_broadphaseStale = false;
     }
     m_bt->world.removeCollisionObject(c.m_object.get());
     m_index.Remove(c, c.m_indexLayer);
+    m_pairs.Remove(c, c.m_indexLayer);
     if (c.m_solid) {
         m_bt->solids.removeCollisionObject(c.m_solid.get());
         c.m_solid.reset();
@@ -360,6 +369,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             const Vec3 margin(kBroadphaseMargin);
             c.m_fatLo = exactLo - margin;
             c.m_fatHi = exactHi + margin;
+            m_pairs.Update(c, c.m_indexLayer, c.m_fatLo, c.m_fatHi);
             if (!c.m_broadphaseStale) {
                 c.m_broadphaseStale = true;
                 m_stale.push_back(&c);
@@ -390,10 +400,44 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
 }
 
+bool PhysicsWorld::FatBoundsMeet(const Collider& a, const Collider& b) {
+    return glm::all(glm::lessThanEqual(a.m_fatLo, b.m_fatHi)) && glm::all(glm::lessThanEqual(b.m_fatLo, a.m_fatHi));
+}
+
 void PhysicsWorld::FlushBroadphase() {
-    btBroadphaseInterface& broadphase = m_bt->broadphase;
+    if (m_stale.empty()) {
+        return;
+    }
+    btOverlappingPairCache& cache = *m_bt->broadphase.getOverlappingPairCache();
+    // Only a moved collider's pairs can have come apart: the bounds of two still ones stay as they were.
+    m_staleProxies.clear();
+    for (const Collider* c : m_stale) {
+        m_staleProxies.push_back(c->m_object->getBroadphaseHandle());
+    }
+    std::sort(m_staleProxies.begin(), m_staleProxies.end(), std::less<>());
+    const auto moved = [this](const btBroadphaseProxy* p) {
+        return std::binary_search(m_staleProxies.begin(), m_staleProxies.end(), p, std::less<>());
+    };
+    btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    for (int i = 0; i < pairs.size();) {
+        btBroadphaseProxy* a = pairs[i].m_pProxy0;
+        btBroadphaseProxy* b = pairs[i].m_pProxy1;
+        if ((moved(a) || moved(b)) && !FatBoundsMeet(*ColliderOf(a), *ColliderOf(b))) {
+            cache.removeOverlappingPair(a, b, &m_bt->dispatcher); // the last pair takes its place
+            continue;
+        }
+        ++i;
+    }
     for (Collider* c : m_stale) {
-        broadphase.setAabb(c->m_object->getBroadphaseHandle(), ToBt(c->m_fatLo), ToBt(c->m_fatHi), &m_bt->dispatcher);
+        btBroadphaseProxy* proxy = c->m_object->getBroadphaseHandle();
+        // The cache asks the pair filter and keeps a pair once, so candidates need only be near and of a kind
+        // that can pair.
+        m_pairs.Meeting(m_layers.TouchMask(c->m_indexLayer), c->m_fatLo, c->m_fatHi, c->m_syncedTrigger, c->m_moves,
+                        [&](Collider& other) {
+                            if (&other != c) {
+                                cache.addOverlappingPair(proxy, other.m_object->getBroadphaseHandle());
+                            }
+                        });
         c->m_broadphaseStale = false;
     }
     m_stale.clear();
@@ -480,7 +524,6 @@ bool PhysicsWorld::PairAllowed(const Collider& a, const Collider& b) const {
 
 void PhysicsWorld::FindPairs(std::vector<std::pair<Collider*, Collider*>>& started) {
     btCollisionDispatcher& dispatcher = m_bt->dispatcher;
-    m_bt->world.computeOverlappingPairs();
     // No solver keeps contacts across steps: each step's manifolds say only what touches now.
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         dispatcher.getManifoldByIndexInternal(i)->clearManifold();

@@ -4,6 +4,7 @@
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
 #include "platform/physics/layer_matrix.h"
+#include "platform/physics/pair_index.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/query_index.h"
 
@@ -108,11 +109,14 @@ private:
     /// Remembers what the pose is read from now: only for a root or a child of a root, whose pose those
     /// local values fix.
     static void RememberPoseSource(Collider& c, const Transform& t);
-    /// Gives the broadphase the bounds of every collider moved since the last step, once each, and lets it
-    /// find the new pairs in one pass over its trees.
+    /// Brings the pair cache up to date for every collider whose broadphase bounds changed since the last
+    /// step (or that entered the world): drops its pairs whose bounds no longer meet and adds the ones that
+    /// meet now, found in the pair index.
     void FlushBroadphase();
+    /// True when the two colliders' broadphase bounds meet (touching counts).
+    static bool FatBoundsMeet(const Collider& a, const Collider& b);
     /// Puts the collider's objects into the Bullet worlds (the solid world too when it is solid) and takes
-    /// them out again; both make the broadphases ask the pair filter afresh.
+    /// them out again; both make the pair search ask the pair filter afresh.
     void Insert(Collider& c);
     void Withdraw(Collider& c);
     /// Re-reads which colliders move when the hierarchy changed, and rebuilds the movers list.
@@ -158,8 +162,11 @@ private:
     std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> m_watches;
     // Colliders whose object or a parent moves by simulation; rebuilt when membership or movers change.
     std::vector<Collider*> m_movers;
-    // Colliders whose bounds the query index has but the broadphase not yet, in the order they moved.
+    PairIndex m_pairs;
+    // Colliders whose broadphase bounds changed since the step last looked for their pairs, in that order.
     std::vector<Collider*> m_stale;
+    // Their proxies, sorted, while the step drops the pairs that came apart.
+    std::vector<const btBroadphaseProxy*> m_staleProxies;
     bool m_moversStale = true;
     uint64_t m_seenHierarchy = 0;
     std::vector<Rigidbody*> m_bodies;
