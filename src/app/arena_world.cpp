@@ -11,6 +11,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
 
+#include <algorithm>
+
 namespace game {
 namespace {
 
@@ -83,8 +85,15 @@ void BuildSea(engine::World& w, engine::Transform& level, const engine::MapData&
     auto& ocean = sea.AddComponent<effects::OcreanEffect>();
     ocean.staticOcean =
         &Look(w, "Still Sea", sea.transform(), center, size, engine::PrimitiveKind::Plane, "sea_still").gameObject();
-    ocean.dynamicOcean =
-        &Look(w, "Moving Sea", sea.transform(), center, size, engine::PrimitiveKind::Grid, "sea").gameObject();
+    engine::MeshRenderer& moving =
+        Look(w, "Moving Sea", sea.transform(), center, size, engine::PrimitiveKind::Grid, "sea");
+    // The floor hides the sea under it from every view above the island, and cells drawn there would only
+    // fail the depth test: leave out the middle rings that lie wholly under it (a millimetre over its edge is
+    // under the brick step).
+    const Vec2 half = 0.5f * map.groundSize + Vec2(0.001f);
+    const Vec2 cell = Vec2(size.x, size.z) / float(engine::kGridCells);
+    moving.hiddenRings = int(std::min(half.x / cell.x, half.y / cell.y));
+    ocean.dynamicOcean = &moving.gameObject();
 }
 
 } // namespace

@@ -198,7 +198,9 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
         const GpuMesh& m = m_meshes[size_t(b.mesh)][size_t(b.detail)];
         glBindVertexArray(m.vao);
         PointInstanceAttributes(b.first);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+        const GLsizei skipped = b.hiddenRings > 0 ? GLsizei(GridMiddleIndices(b.hiddenRings)) : 0;
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount - skipped, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(size_t(skipped) * sizeof(uint32_t)), GLsizei(b.count));
         ++m_drawCalls;
     };
     for (const DrawBatch& b : queue.batches()) {
