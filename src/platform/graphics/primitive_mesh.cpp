@@ -152,6 +152,13 @@ MeshData MakePlane() {
     return b.Finish();
 }
 
+// The ring (see kGridRings) of the grid's cell in column x and row z.
+int GridRing(int x, int z) {
+    const int half = kGridCells / 2;
+    const auto ring = [half](int i) { return i < half ? half - 1 - i : i - half; };
+    return std::max(ring(x), ring(z));
+}
+
 MeshData MakeGrid() {
     Builder b;
     const Vec3 up{0.0f, 1.0f, 0.0f};
@@ -183,12 +190,6 @@ MeshData MakeRing() {
 }
 
 } // namespace
-
-int GridRing(int x, int z) {
-    const int half = kGridCells / 2;
-    const auto ring = [half](int i) { return i < half ? half - 1 - i : i - half; };
-    return std::max(ring(x), ring(z));
-}
 
 const MeshData& PrimitiveMesh(PrimitiveKind kind, MeshDetail detail) {
     static const std::array<MeshData, kPrimitiveKindCount> full{

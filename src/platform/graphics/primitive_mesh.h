@@ -47,10 +47,8 @@ constexpr bool HasCoarseMesh(PrimitiveKind kind) {
 /// The shared mesh of a kind; built on first use and kept for the process.
 const MeshData& PrimitiveMesh(PrimitiveKind kind, MeshDetail detail = MeshDetail::Full);
 
-/// The ring (see kGridRings) of the grid's cell in column x and row z, each 0 to kGridCells - 1. The grid's
-/// triangles come ring by ring from the middle out, so the middle `rings` rings are its first
-/// GridMiddleIndices(rings) indices.
-int GridRing(int x, int z);
+/// The grid's triangles come ring by ring (kGridRings) from the middle out, so its middle `rings` rings are its
+/// first GridMiddleIndices(rings) indices.
 constexpr uint32_t GridMiddleIndices(int rings) {
     return 6u * uint32_t(2 * rings) * uint32_t(2 * rings);
 }
