@@ -4,7 +4,9 @@
 # line (frames, mean, fps, p95, p99) and, with --pass-times, what each render pass costs. With --particles N
 # the match keeps at least N particles of its own effects alive around the player the whole time (a UI
 # script's `cheat particles N`). With --fixed-frame the game steps 1/60 s a frame from a fixed seed and the run
-# ends after SECONDS of game time, so two builds draw the very same frames: use it to compare them. Not a test.
+# ends after SECONDS of game time, so two builds draw the very same frames: use it to compare them. The last line
+# is the CPU time the whole run took (start-up included): on fixed frames it compares two builds' work even when
+# the shared machine's load moves their frame times. Not a test.
 #   bench/window_fps.sh [--pass-times] [--particles N] [--fixed-frame] [SIZE [SECONDS [CORES [DISPLAY]]]]
 #   defaults: 1920x1080, 10 s, cores 12-14, display :57
 set -euo pipefail
@@ -63,5 +65,6 @@ if [[ "$particles" -gt 0 || "$fixed" -eq 1 ]]; then
 fi
 echo "window_fps: $size, $seconds s, cores $cores, particles $particles, fixed frames $fixed, load $(cut -d' ' -f1-3 /proc/loadavg)"
 DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="$threads" ARENA_PROFILE_DIR="$profile" \
+    /usr/bin/time -f 'window_fps: cpu %U s user, %S s system' \
     taskset -c "$cores" "$arena" --size "$size" --mode arena "${run[@]}" "${passes[@]}" 2>&1 |
-    grep -E '^arena: (frames|pass)|^  |^arena: |:[0-9]+: '
+    grep -E '^arena: (frames|pass)|^  |^arena: |:[0-9]+: |^window_fps: cpu'

@@ -11,6 +11,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
 
+#include <algorithm>
+
 namespace game {
 namespace {
 
@@ -83,8 +85,16 @@ void BuildSea(engine::World& w, engine::Transform& level, const engine::MapData&
     auto& ocean = sea.AddComponent<effects::OcreanEffect>();
     ocean.staticOcean =
         &Look(w, "Still Sea", sea.transform(), center, size, engine::PrimitiveKind::Plane, "sea_still").gameObject();
-    ocean.dynamicOcean =
-        &Look(w, "Moving Sea", sea.transform(), center, size, engine::PrimitiveKind::Grid, "sea").gameObject();
+    engine::MeshRenderer& moving =
+        Look(w, "Moving Sea", sea.transform(), center, size, engine::PrimitiveKind::Grid, "sea");
+    // The floor hides the sea under it from above, and cells drawn there would only fail the depth test: leave
+    // out the middle rings that lie wholly under it, but one. A sight line can pass under the floor's edge
+    // just over the brick step, a centimetre lower, and meet the water a little way in; that ring is there
+    // for it (left out, those pixels would keep an old frame's colour and depth).
+    const Vec2 half = 0.5f * map.groundSize;
+    const Vec2 cell = Vec2(size.x, size.z) / float(engine::kGridCells);
+    moving.hiddenRings = std::max(0, int(std::min(half.x / cell.x, half.y / cell.y)) - 1);
+    ocean.dynamicOcean = &moving.gameObject();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace engine {
@@ -86,6 +88,26 @@ TEST(PrimitiveMesh, FacetedShapesAreExactlyThoseWithFlatTriangles) {
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_NEAR(b.min[axis], c.min[axis], 1e-4f) << "axis " << axis;
             EXPECT_NEAR(b.max[axis], c.max[axis], 1e-4f) << "axis " << axis;
+        }
+    }
+}
+
+// A grid whose middle is hidden is drawn from an offset, so its first triangles must be exactly the middle
+// rings' cells: a cell out of order would leave a hole in the sea beyond the island, or draw under it.
+TEST(PrimitiveMesh, GridCellsComeRingByRingFromTheMiddle) {
+    const MeshData& grid = PrimitiveMesh(PrimitiveKind::Grid);
+    ASSERT_EQ(grid.indices.size(), GridMiddleIndices(kGridRings));
+    const float cell = 1.0f / float(kGridCells);
+    for (int rings : {1, 6, kGridRings - 1}) {
+        SCOPED_TRACE(rings);
+        const float middle = float(rings) * cell; // half the width of the middle rings, unit sizes
+        for (size_t t = 0; t < grid.indices.size(); t += 3) {
+            Vec3 centre(0.0f);
+            for (size_t i = 0; i < 3; ++i) {
+                centre += grid.vertices[grid.indices[t + i]].position / 3.0f;
+            }
+            const bool inside = std::max(std::abs(centre.x), std::abs(centre.z)) < middle;
+            ASSERT_EQ(inside, t < GridMiddleIndices(rings)) << "triangle " << t / 3;
         }
     }
 }

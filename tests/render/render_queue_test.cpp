@@ -238,6 +238,26 @@ TEST_F(RenderQueueTest, PatternedSurfacesBatchApartAndCarryTheirPattern) {
     EXPECT_EQ(q.batches()[2].pattern, SurfacePattern::None) << "the sea's waves are lit per vertex";
 }
 
+// A grid's hidden middle is where its draw starts, so grids that hide different middles cannot share a draw;
+// only grids have rings, and no more than they have.
+TEST_F(RenderQueueTest, AGridsHiddenMiddleGoesWithItsBatch) {
+    Add(PrimitiveKind::Grid, {0, 0, 1}, solid).hiddenRings = 6;
+    Add(PrimitiveKind::Grid, {0, 0, 2}, solid);
+    Add(PrimitiveKind::Grid, {0, 0, 3}, solid).hiddenRings = 6;
+    Add(PrimitiveKind::Grid, {0, 0, 4}, solid).hiddenRings = kGridRings + 5;
+    Add(PrimitiveKind::Plane, {0, 0, 5}, solid).hiddenRings = 6;
+    RenderQueue q;
+    q.Build(world, {0, 0, 0}, 0.0f);
+    ASSERT_EQ(q.batches().size(), 4u);
+    EXPECT_EQ(q.batches()[0].mesh, PrimitiveKind::Plane);
+    EXPECT_EQ(q.batches()[0].hiddenRings, 0);
+    EXPECT_EQ(q.batches()[1].hiddenRings, 0);
+    EXPECT_EQ(q.batches()[1].count, 1u);
+    EXPECT_EQ(q.batches()[2].hiddenRings, 6);
+    EXPECT_EQ(q.batches()[2].count, 2u);
+    EXPECT_EQ(q.batches()[3].hiddenRings, kGridRings) << "the whole grid hidden, never past its end";
+}
+
 // The darkening round a wall's foot lies at the foot of its box, turned and sized with it.
 TEST_F(RenderQueueTest, ContactShadowsLieAtTheFootOfTheirBox) {
     GameObject& wall = world.CreateObject("wall");

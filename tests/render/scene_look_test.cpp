@@ -209,6 +209,30 @@ TEST_F(SceneLookTest, LeavingOutWhatAPlaneHidesChangesNoPixel) {
     }
 }
 
+// The sea leaves out its middle where the floor lies over it and a frame round the floor drops below the
+// water, as on the island: no pixel may change, from above it or from outside it, and a hole wider than the
+// floor must show, or the draw did not leave the middle out at all. The frame's top is a centimetre under the
+// floor, as the island's step is, so the ring under the floor's edge is drawn for sight lines under it.
+TEST_F(SceneLookTest, AGridsMiddleHiddenUnderTheFloorChangesNoPixel) {
+    const Vec4 sand(0.93f, 0.84f, 0.6f, 1); // down to between the sea and the fixture's meadow under it
+    for (float side : {-1.0f, 1.0f}) {
+        Add(PrimitiveKind::Box, {0, -0.0275f, side * 15.5f}, {32, 0.035f, 1}, sand);
+        Add(PrimitiveKind::Box, {side * 15.5f, -0.0275f, 0}, {1, 0.035f, 30}, sand);
+    }
+    MeshRenderer& sea = Add(PrimitiveKind::Grid, {0, -0.03f, 0}, {120, 1, 120}, Vec4(0.12f, 0.42f, 0.62f, 1));
+    const int under = int(15.0f / (120.0f / float(kGridCells))); // the rings wholly under the 30 m floor
+    for (Vec3 eye : {Vec3(0, 3, -9), Vec3(-20, 9, -20), Vec3(0, 20, -25)}) {
+        SCOPED_TRACE(eye.x + eye.z);
+        camera->transform().SetPositionAndRotation(eye, LookRotation(glm::normalize(-eye)));
+        sea.hiddenRings = 0;
+        const std::vector<uint8_t> whole = Draw(Enhanced(false));
+        sea.hiddenRings = under - 1;
+        EXPECT_EQ(MaxDifference(whole, Draw(Enhanced(false))), 0);
+        sea.hiddenRings = under + 3;
+        EXPECT_GT(MaxDifference(whole, Draw(Enhanced(false))), 20) << "a hole past the floor's edge";
+    }
+}
+
 // The depth buffer is never cleared: frames take turns with the halves of the depth range, and every pixel
 // must be written each frame. A screen in front of the camera two frames ago must not hide a balloon that
 // rises into the sky behind it now: the sky's pixels were written by the background in between.

@@ -19,6 +19,11 @@ public:
     /// Not owned: named materials from Materials or this renderer's own copies (InstanceMaterial). Empty or
     /// null entries draw as "default".
     std::vector<Material*> materials;
+    /// Grid only: its middle rings of cells (kGridRings) are not drawn, for a grid whose middle something
+    /// opaque above always hides (the sea under the island): those pixels would be rasterised only to fail
+    /// the depth test. The grid still counts as a plane that fills the view, so whatever hides the middle
+    /// must fill it from every view: a pixel seen through the hole is not written at all.
+    int hiddenRings = 0;
 
     /// The surface material ("default" when none is set).
     const Material& surface() const;

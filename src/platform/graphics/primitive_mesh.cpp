@@ -1,5 +1,6 @@
 #include "platform/graphics/primitive_mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -151,6 +152,13 @@ MeshData MakePlane() {
     return b.Finish();
 }
 
+// The ring (see kGridRings) of the grid's cell in column x and row z.
+int GridRing(int x, int z) {
+    const int half = kGridCells / 2;
+    const auto ring = [half](int i) { return i < half ? half - 1 - i : i - half; };
+    return std::max(ring(x), ring(z));
+}
+
 MeshData MakeGrid() {
     Builder b;
     const Vec3 up{0.0f, 1.0f, 0.0f};
@@ -160,11 +168,16 @@ MeshData MakeGrid() {
             b.Vertex({-0.5f + step * float(x), 0.0f, -0.5f + step * float(z)}, up);
         }
     }
+    // Cells ring by ring from the middle out, so that leaving out the middle rings is drawing from an offset.
     const uint32_t row = kGridCells + 1;
-    for (uint32_t z = 0; z < uint32_t(kGridCells); ++z) {
-        for (uint32_t x = 0; x < uint32_t(kGridCells); ++x) {
-            const uint32_t a = z * row + x;
-            b.Quad(a, a + 1, a + 1 + row, a + row);
+    for (int ring = 0; ring < kGridRings; ++ring) {
+        for (int z = 0; z < kGridCells; ++z) {
+            for (int x = 0; x < kGridCells; ++x) {
+                if (GridRing(x, z) == ring) {
+                    const uint32_t a = uint32_t(z) * row + uint32_t(x);
+                    b.Quad(a, a + 1, a + 1 + row, a + row);
+                }
+            }
         }
     }
     return b.Finish();

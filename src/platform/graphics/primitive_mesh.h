@@ -17,6 +17,8 @@ enum class PrimitiveKind : uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Plane
 
 inline constexpr int kPrimitiveKindCount = 8;
 inline constexpr int kGridCells = 48;
+/// The grid's cells as square rings round its middle, each one cell wide: ring 0 is the middle 2 x 2 cells.
+inline constexpr int kGridRings = kGridCells / 2;
 
 struct MeshVertex {
     Vec3 position;
@@ -44,6 +46,12 @@ constexpr bool HasCoarseMesh(PrimitiveKind kind) {
 
 /// The shared mesh of a kind; built on first use and kept for the process.
 const MeshData& PrimitiveMesh(PrimitiveKind kind, MeshDetail detail = MeshDetail::Full);
+
+/// The grid's triangles come ring by ring (kGridRings) from the middle out, so its middle `rings` rings are its
+/// first GridMiddleIndices(rings) indices.
+constexpr uint32_t GridMiddleIndices(int rings) {
+    return 6u * uint32_t(2 * rings) * uint32_t(2 * rings);
+}
 
 /// The box around a kind's mesh, in its unit sizes.
 struct MeshBounds {

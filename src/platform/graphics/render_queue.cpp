@@ -93,8 +93,9 @@ void RenderQueue::Gather(World& world, const Mat4* viewProj, Vec3 cameraPosition
         if (cover && cover->Hides(model, r->mesh)) {
             ++m_hidden;
         } else {
+            const int hiddenRings = r->mesh == PrimitiveKind::Grid ? std::clamp(r->hiddenRings, 0, kGridRings) : 0;
             m_scratch.push_back({instance, r->mesh, DetailFor(r->mesh, model, viewProj, coarseRadius), transparent, rim,
-                                 perPixel, distance});
+                                 perPixel, hiddenRings, distance});
         }
         if (const Material& surface = r->surface(); surface.glow > 0.0f) {
             const Vec3 halfSize =
@@ -122,6 +123,9 @@ void RenderQueue::Gather(World& world, const Mat4* viewProj, Vec3 cameraPosition
         if (a.pattern != b.pattern) {
             return a.pattern < b.pattern;
         }
+        if (a.hiddenRings != b.hiddenRings) {
+            return a.hiddenRings < b.hiddenRings;
+        }
         return !a.rim && b.rim;
     });
 
@@ -130,8 +134,9 @@ void RenderQueue::Gather(World& world, const Mat4* viewProj, Vec3 cameraPosition
     for (const Keyed& k : m_scratch) {
         const DrawBatch* last = m_batches.empty() ? nullptr : &m_batches.back();
         if (!last || last->mesh != k.mesh || last->detail != k.detail || last->transparent != k.transparent ||
-            last->rim != k.rim || last->pattern != k.pattern) {
-            m_batches.push_back({k.mesh, k.detail, k.transparent, k.rim, k.pattern, uint32_t(m_instances.size()), 0});
+            last->rim != k.rim || last->pattern != k.pattern || last->hiddenRings != k.hiddenRings) {
+            m_batches.push_back(
+                {k.mesh, k.detail, k.transparent, k.rim, k.pattern, k.hiddenRings, uint32_t(m_instances.size()), 0});
         }
         m_batches.back().count++;
         m_instances.push_back(k.instance);

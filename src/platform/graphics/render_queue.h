@@ -31,6 +31,9 @@ struct DrawBatch {
     /// The pattern its instances draw per pixel (tiles or bricks), else None; the sea's waves are lit per
     /// vertex and count as None here.
     SurfacePattern pattern = SurfacePattern::None;
+    /// Grids: the middle rings left out (MeshRenderer::hiddenRings), so the draw starts at
+    /// GridMiddleIndices(hiddenRings).
+    int hiddenRings = 0;
     uint32_t first = 0; ///< index into RenderQueue::instances()
     uint32_t count = 0;
 };
@@ -89,6 +92,7 @@ private:
         bool transparent;
         bool rim;
         SurfacePattern pattern;
+        int hiddenRings;
         float distance;
     };
     std::vector<Keyed> m_scratch;

@@ -13,8 +13,9 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
+// Flat on the screen (w is 1), so nothing to correct for perspective: the pixels skip that step.
+noperspective out vec2 vUv;
+noperspective out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -23,8 +24,8 @@ void main() {
 )";
 
 const char* kFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
+noperspective in vec2 vUv;
+noperspective in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
@@ -33,7 +34,7 @@ void main() { fragColor = vColor * texture(uTexture, vUv); }
 // Fills sample the atlas's white pixel, which is exactly 1: the same colour without a filtered fetch, the
 // dearest thing software rendering does for a UI pixel.
 const char* kPlainFs = R"(#version 330 core
-in vec4 vColor;
+noperspective in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";

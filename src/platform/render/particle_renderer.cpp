@@ -9,11 +9,10 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
+#include <string>
 
 namespace engine {
 namespace {
-
-enum Mode { kAlpha = 0, kAdditive = 1, kCap = 2 };
 
 // Everything but the round edge is worked out once per corner: a sprite is small against the screen, so the
 // vignette hardly changes across it, and software rendering pays for every instruction per pixel.
@@ -48,21 +47,22 @@ void main() {
 )";
 
 // The grade as the scene shaders apply it: painted colours take all of it, added light only its scaling (its
-// offset is already in what it lands on). The edge fades without a square root.
-const char* kFs = R"(#version 330 core
-in vec2 vCorner;
+// offset is already in what it lands on). The edge fades without a square root. One program a mode, as
+// software rendering would run every branch of a choice on every pixel; the cap needs no fade.
+const char* kFs = R"(in vec2 vCorner;
 flat in vec4 vColor;
-uniform int uMode;
 out vec4 fragColor;
 void main() {
+#if MODE == 2
+    fragColor = vColor;
+#else
     float f = clamp((1.0 - dot(vCorner, vCorner)) * 1.8, 0.0, 1.0);
-    if (uMode == 2) {
-        fragColor = vColor;
-    } else if (uMode == 1) {
-        fragColor = vec4(vColor.rgb * f, 1.0);
-    } else {
-        fragColor = vec4(vColor.rgb, vColor.a * f);
-    }
+#if MODE == 1
+    fragColor = vec4(vColor.rgb * f, 1.0);
+#else
+    fragColor = vec4(vColor.rgb, vColor.a * f);
+#endif
+#endif
 }
 )";
 
@@ -75,15 +75,23 @@ ParticleRenderer::~ParticleRenderer() {
     glDeleteVertexArrays(1, &m_vao);
     const GLuint buffers[] = {m_quad, m_buffer};
     glDeleteBuffers(2, buffers);
-    glDeleteProgram(m_program);
+    for (GLuint p : m_programs) {
+        glDeleteProgram(p);
+    }
 }
 
 bool ParticleRenderer::Init() {
-    m_program = BuildProgram("particles", kVs, kFs);
-    if (!m_program) {
-        return false;
+    const char* names[kModes] = {"painted particles", "added particles", "particle cap"};
+    for (int mode = 0; mode < kModes; ++mode) {
+        const std::string fs = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n" + kFs;
+        m_programs[size_t(mode)] = BuildProgram(names[mode], kVs, fs.c_str());
+        if (!m_programs[size_t(mode)]) {
+            return false;
+        }
+        glUseProgram(m_programs[size_t(mode)]);
+        glUniform1i(glGetUniformLocation(m_programs[size_t(mode)], "uMode"), mode);
     }
-    m_mode = glGetUniformLocation(m_program, "uMode");
+    glUseProgram(0);
     float corners[2 * kCorners];
     const float reach = 1.0f / std::cos(3.14159265f / float(kCorners));
     for (int i = 0; i < kCorners; ++i) {
@@ -116,19 +124,21 @@ void ParticleRenderer::Render(ParticleSystem& particles, const Camera& camera, c
     particles.BuildSprites(camera.transform().position());
     const auto& alpha = particles.alpha();
     const auto& additive = particles.additive();
-    if (!m_program || (alpha.empty() && additive.empty())) {
+    if (!m_programs[kCap] || (alpha.empty() && additive.empty())) {
         return;
     }
     const Vec4 r = camera.rect;
     glViewport(GLint(r.x * float(width)), GLint(r.y * float(height)), GLsizei(r.z * float(width)),
                GLsizei(r.w * float(height)));
-    glUseProgram(m_program);
     const Mat4 viewProj = SceneRenderer::ViewProjection(camera);
-    glUniformMatrix4fv(glGetUniformLocation(m_program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(glGetUniformLocation(m_program, "uCamRight"), 1, glm::value_ptr(camera.transform().right()));
-    glUniform3fv(glGetUniformLocation(m_program, "uCamUp"), 1, glm::value_ptr(camera.transform().up()));
-    glUniform2f(glGetUniformLocation(m_program, "uGrade"), grade.saturation, grade.contrast);
-    glUniform1f(glGetUniformLocation(m_program, "uVignette"), vignette);
+    for (GLuint p : m_programs) {
+        glUseProgram(p);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(glGetUniformLocation(p, "uCamRight"), 1, glm::value_ptr(camera.transform().right()));
+        glUniform3fv(glGetUniformLocation(p, "uCamUp"), 1, glm::value_ptr(camera.transform().up()));
+        glUniform2f(glGetUniformLocation(p, "uGrade"), grade.saturation, grade.contrast);
+        glUniform1f(glGetUniformLocation(p, "uVignette"), vignette);
+    }
 
     // One upload: the painted sprites first, the added ones after them.
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
@@ -165,7 +175,7 @@ void ParticleRenderer::Draw(int mode, size_t first, size_t count) {
     if (count == 0) {
         return;
     }
-    glUniform1i(m_mode, mode);
+    glUseProgram(m_programs[size_t(mode)]);
     const size_t base = first * sizeof(ParticleSprite);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite), reinterpret_cast<const void*>(base));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleSprite),

@@ -3,6 +3,8 @@
 #include "platform/render/color_grade.h"
 #include "platform/render/gl.h"
 
+#include <array>
+
 namespace engine {
 
 class Camera;
@@ -35,9 +37,9 @@ public:
 private:
     void Draw(int mode, size_t first, size_t count);
 
-    GLuint m_program = 0;
+    enum Mode { kAlpha = 0, kAdditive = 1, kCap = 2, kModes = 3 };
+    std::array<GLuint, kModes> m_programs{}; ///< one a mode: painted, added, the cap over added light
     GLuint m_vao = 0, m_quad = 0, m_buffer = 0;
-    GLint m_mode = -1;
     int m_drawCalls = 0;
 };
 

@@ -6,6 +6,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -108,6 +110,7 @@ void SceneRenderer::SetFrameUniforms(const Mat4& viewProj, const Camera& camera,
     const Vec3 right = camera.transform().right();
     const Vec3 up = camera.transform().up();
     const Vec3 bg = glm::clamp(grade.Apply(glm::pow(Vec3(camera.backgroundColor), Vec3(1.0f / 2.2f))), 0.0f, 1.0f);
+    const float ramp = std::sqrt(2.5f); // the vignette's smoothstep over 0.1 to 0.5, as a scale of the distance
     // Every program gets the whole set; a uniform a program does not have is located at -1 and ignored.
     for (GLuint p : {programs.mesh, programs.faceted, programs.tiles, programs.bricks, programs.shadow,
                      programs.contact, programs.glow, programs.glowCap, programs.background}) {
@@ -122,9 +125,10 @@ void SceneRenderer::SetFrameUniforms(const Mat4& viewProj, const Camera& camera,
         glUniform3fv(glGetUniformLocation(p, "uCamUp"), 1, glm::value_ptr(up));
         glUniform2f(glGetUniformLocation(p, "uGrade"), grade.saturation, grade.contrast);
         glUniform3fv(glGetUniformLocation(p, "uBackground"), 1, glm::value_ptr(bg));
-        glUniform1f(glGetUniformLocation(p, "uVignette"), vignette);
+        glUniform4f(glGetUniformLocation(p, "uVignetteAxes"), ramp / float(width), ramp / float(height), -0.5f * ramp,
+                    -0.5f * ramp);
+        glUniform2f(glGetUniformLocation(p, "uVignetteCubic"), 2.0f * vignette, -3.0f * vignette);
         glUniform1f(glGetUniformLocation(p, "uTime"), time);
-        glUniform2f(glGetUniformLocation(p, "uFrameScale"), 1.0f / float(width), 1.0f / float(height));
     }
 }
 
@@ -198,7 +202,9 @@ void SceneRenderer::Render(const Camera& camera, const RenderQueue& queue, int w
         const GpuMesh& m = m_meshes[size_t(b.mesh)][size_t(b.detail)];
         glBindVertexArray(m.vao);
         PointInstanceAttributes(b.first);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+        const GLsizei skipped = b.hiddenRings > 0 ? GLsizei(GridMiddleIndices(b.hiddenRings)) : 0;
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount - skipped, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(size_t(skipped) * sizeof(uint32_t)), GLsizei(b.count));
         ++m_drawCalls;
     };
     for (const DrawBatch& b : queue.batches()) {

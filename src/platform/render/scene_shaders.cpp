@@ -58,11 +58,16 @@ vec3 Output(vec3 c) { return clamp(Grade(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2))
 
 // The vignette: darker toward the corners. It only scales a colour, so scaling each colour as it is drawn
 // gives the frame that scaling the finished scene gave (see kGlowCapFs for light that is added).
-const char* kVignetteGlsl = R"(uniform float uVignette;
-uniform vec2 uFrameScale; // 1 / the frame's size in pixels
+// It is 1 - v * smoothstep(0.1, 0.5, r2), r2 the squared distance from the middle in halves of the frame, in
+// as few operations as software rendering can run for every pixel: the ramp's scale and the frame's size are
+// folded into uVignetteAxes, the cubic's into uVignetteCubic, and the ramp never passes 1 inside the frame.
+const char* kVignetteGlsl =
+    R"(uniform vec4 uVignetteAxes; // xy: sqrt(2.5) / the frame's size in pixels, zw: -sqrt(2.5) / 2
+uniform vec2 uVignetteCubic; // 2 v, -3 v
 float VignetteKeep() {
-    vec2 d = gl_FragCoord.xy * uFrameScale - 0.5;
-    return 1.0 - uVignette * smoothstep(0.1, 0.5, dot(d, d));
+    vec2 u = gl_FragCoord.xy * uVignetteAxes.xy + uVignetteAxes.zw;
+    float t = max(u.x * u.x + (u.y * u.y - 0.25), 0.0);
+    return 1.0 + t * t * (t * uVignetteCubic.x + uVignetteCubic.y);
 }
 vec3 Vignette(vec3 c) { return c * VignetteKeep(); }
 )";
@@ -144,9 +149,14 @@ void main() {
 // Flagstones and bricks: lit per vertex like the faceted program, with the pattern's coordinates passed on so
 // the pixels only add a few operations. Tiles lie in the world's xz plane; bricks run along each side of a
 // box in courses half as high as a brick is long, with flagstones on top, and darken toward the box's foot
-// where the sky's light does not reach.
+// where the sky's light does not reach. Flagstones get their coordinates a grout line's half-width on, so
+// that a pixel finds the grout with one fract and one comparison.
 const char* kPatternedVs = R"(flat out vec4 vColor;
-out vec3 vPattern; // xy: in stones or bricks; z: height above the foot, world units
+#if defined(BRICKS)
+out vec3 vPattern; // xy: in bricks; z: height above the foot, world units
+#else
+out vec2 vPattern; // in stones, plus the grout's half-width
+#endif
 void main() {
     mat4 m = Model();
     vec4 world = m * vec4(aPos, 1.0);
@@ -154,36 +164,46 @@ void main() {
     vColor = vec4(Output(Light(n, SurfaceColor()) + iEmission.rgb), iColor.a);
     float size = iParams.w;
     float height = (aPos.y + 0.5) * length(iM1.xyz);
-    vPattern = vec3(world.xz / size, height);
+    vec2 p = world.xz / size;
     if (abs(n.y) < 0.5) { // a side: courses along it
         vec2 along = normalize(vec2(-n.z, n.x));
-        vPattern.xy = vec2(dot(world.xz, along), height * 2.0) / size;
+        p = vec2(dot(world.xz, along), height * 2.0) / size;
     }
+#if defined(BRICKS)
+    vPattern = vec3(p, height);
+#else
+    vPattern = p + 0.025;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 // Software rendering pays for every operation on every pixel, and runs both sides of a branch, so flagstones
-// and bricks are programs of their own and each a handful of operations: grout lines as a step; bricks add the
-// half-brick shift of every other course, a light and a dark brick in turn, and a linear darkening toward the
-// box's foot. The floor, most of the screen, has only the grout.
+// and bricks are programs of their own and each a handful of operations: grout lines where the coordinates
+// lie within a line's half-width of a whole number; bricks add the half-brick shift of every other course, a
+// light and a dark brick in turn, and a linear darkening toward the box's foot. The floor, most of the
+// screen, has only the grout. Every factor is one number, multiplied into the colour once.
 const char* kPatternedFs = R"(flat in vec4 vColor;
-in vec3 vPattern;
 out vec4 fragColor;
+#if defined(BRICKS)
+in vec3 vPattern;
 void main() {
     vec2 p = vPattern.xy;
-#if defined(BRICKS)
     float row = floor(p.y);
     p.x += 0.5 * mod(row, 2.0);
     // A brick course is half as high as a brick is long, so its grout line is twice as wide in its units.
-    vec2 g = step(vec2(0.46, 0.42), abs(fract(p) - 0.5));
+    vec2 f = fract(p + vec2(0.04, 0.08));
+    float grout = f.x < 0.08 || f.y < 0.16 ? 0.76 : 1.0;
     float shade = (1.0 - 0.06 * mod(floor(p.x) + row, 2.0)) * min(0.62 + 0.42 * vPattern.z, 1.0);
-#else
-    vec2 g = step(vec2(0.475), abs(fract(p) - 0.5));
-    float shade = 1.0;
-#endif
-    fragColor = vec4(Vignette(vColor.rgb * (shade * (1.0 - 0.24 * max(g.x, g.y)))), vColor.a);
+    fragColor = vec4(vColor.rgb * (VignetteKeep() * shade * grout), vColor.a);
 }
+#else
+in vec2 vPattern;
+void main() {
+    vec2 f = fract(vPattern);
+    fragColor = vec4(vColor.rgb * (VignetteKeep() * (min(f.x, f.y) < 0.05 ? 0.76 : 1.0)), vColor.a);
+}
+#endif
 )";
 
 const char* kFacetedFs = R"(flat in vec4 vColor;
@@ -303,7 +323,8 @@ bool ScenePrograms::Build() {
     mesh = build("mesh", instance + kMeshVs, lit + vignette + kMeshFs);
     faceted = build("faceted mesh", instance + lit + kWavesGlsl + kFacetedVs, vignette + kFacetedFs);
     tiles = build("flagstones", instance + lit + kPatternedVs, vignette + kPatternedFs);
-    bricks = build("bricks", instance + lit + kPatternedVs, "#define BRICKS\n" + vignette + kPatternedFs);
+    bricks = build("bricks", "#define BRICKS\n" + instance + lit + kPatternedVs,
+                   "#define BRICKS\n" + vignette + kPatternedFs);
     contact = build("contact shadow", kContactVs, kContactFs);
     shadow = build("blob shadow", kShadowVs, kGradeGlsl + vignette + kShadowFs);
     glow = build("glow", kGlowVs, "uniform vec2 uGrade;\n" + vignette + kGlowFs);
