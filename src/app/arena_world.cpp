@@ -1,6 +1,6 @@
 // The look of the arena: an island of flagstones walled in brick, on a sandy shore in the sea. Patterns and
-// the sea's swell are drawn by the scene shaders, so the floor costs a few multiplies a pixel and the sea
-// nothing per pixel.
+// the sea's swell are drawn by the scene shaders: the floor costs a few multiplies a pixel, and the sea is lit
+// per vertex, so its pixels cost only their flat colour and the vignette.
 #include "app/arena_world.h"
 
 #include "effects/ocrean_effect.h"

@@ -59,13 +59,13 @@ struct MeshBounds {
 };
 const MeshBounds& PrimitiveBounds(PrimitiveKind kind);
 
-/// True for shapes made only of flat faces (box, plane, ring, grid): each triangle's three normals are equal, so
-/// without a rim light a face is lit the same all over and the renderer lights it once per vertex.
 /// True for flat shapes lying in the xz plane of their object (plane, grid): such a shape can fill the view.
 constexpr bool IsFlat(PrimitiveKind kind) {
     return kind == PrimitiveKind::Plane || kind == PrimitiveKind::Grid;
 }
 
+/// True for shapes made only of flat faces (box, plane, ring, grid): each triangle's three normals are equal, so
+/// without a rim light a face is lit the same all over and the renderer lights it once per vertex.
 constexpr bool IsFaceted(PrimitiveKind kind) {
     return kind == PrimitiveKind::Box || kind == PrimitiveKind::Plane || kind == PrimitiveKind::Ring ||
            kind == PrimitiveKind::Grid;
