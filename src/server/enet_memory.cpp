@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <sys/mman.h>
+#include <vector>
 
 namespace server {
 namespace {
@@ -19,44 +20,20 @@ static_assert(EnetMemory::kMaxPooledBytes == size_t(1) << (kMinShift + kClasses 
 // hold at once. A class that runs out goes on in malloc.
 constexpr size_t kRegionBytes = size_t(64) << 20;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-/// Free blocks by class; the tails make handing a whole list over one step.
+/// Free blocks by class, as stacks of addresses: taking one reads only the stack's top, never the block, which
+/// has mostly gone cold since it was freed (a tick walks far more than the cache holds).
 struct Lists {
-    std::array<FreeBlock*, kClasses> head{};
-    std::array<FreeBlock*, kClasses> tail{};
+    std::array<std::vector<void*>, kClasses> free;
 
-    void Push(size_t c, FreeBlock* block) {
-        block->next = head[c];
-        head[c] = block;
-        if (!tail[c]) {
-            tail[c] = block;
-        }
-    }
-    FreeBlock* Pop(size_t c) {
-        FreeBlock* block = head[c];
-        if (block) {
-            head[c] = block->next;
-            if (!head[c]) {
-                tail[c] = nullptr;
-            }
-        }
-        return block;
-    }
     /// Moves every block of `from` here.
     void Take(Lists& from) {
         for (size_t c = 0; c < kClasses; ++c) {
-            if (!from.head[c]) {
-                continue;
+            if (free[c].empty()) {
+                free[c].swap(from.free[c]);
+            } else {
+                free[c].insert(free[c].end(), from.free[c].begin(), from.free[c].end());
+                from.free[c].clear();
             }
-            from.tail[c]->next = head[c];
-            if (!tail[c]) {
-                tail[c] = from.tail[c];
-            }
-            head[c] = from.head[c];
-            from.head[c] = from.tail[c] = nullptr;
         }
     }
 };
@@ -74,11 +51,11 @@ size_t ClassOf(size_t bytes) {
     return bytes <= (size_t(1) << kMinShift) ? 0 : size_t(std::bit_width(bytes - 1)) - kMinShift;
 }
 
-void* ENET_CALLBACK EnetMalloc(size_t bytes) {
+void* ENET_CALLBACK EnetMalloc(size_t bytes) noexcept {
     return EnetMemory::Allocate(bytes);
 }
 
-void ENET_CALLBACK EnetFree(void* block) {
+void ENET_CALLBACK EnetFree(void* block) noexcept {
     EnetMemory::Free(block);
 }
 
@@ -128,7 +105,9 @@ void* EnetMemory::Allocate(size_t bytes) {
         return std::malloc(bytes);
     }
     const size_t c = ClassOf(bytes);
-    if (FreeBlock* block = t_lists.Pop(c)) {
+    if (std::vector<void*>& free = t_lists.free[c]; !free.empty()) {
+        void* block = free.back();
+        free.pop_back();
         return block;
     }
     const size_t blockBytes = size_t(1) << (kMinShift + c);
@@ -146,13 +125,12 @@ void EnetMemory::Free(void* block) {
     }
     const size_t offset = size_t(static_cast<uint8_t*>(block) - g_base.load(std::memory_order_relaxed));
     const size_t c = offset / kRegionBytes;
-    auto* free = static_cast<FreeBlock*>(block);
     if (t_depth > 0) {
-        t_lists.Push(c, free);
+        t_lists.free[c].push_back(block);
         return;
     }
     const std::lock_guard lock(g_spareMutex);
-    g_spare.Push(c, free);
+    g_spare.free[c].push_back(block);
 }
 
 } // namespace server
