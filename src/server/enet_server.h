@@ -120,7 +120,7 @@ private:
     uint16_t m_port = 0;
     uint64_t m_startUs = 0;
     std::vector<Link> m_links;
-    std::vector<PeerId> m_queued; ///< peers with batches waiting for the end of the tick
+    std::vector<PeerId> m_queued;      ///< peers with batches waiting for the end of the tick
     std::vector<ENetPacket*> m_relays; ///< this tick's messages, one packet each, until the tick's flush
     uint64_t m_tickStart = 0;
     uint64_t m_nextLobby = 0;
