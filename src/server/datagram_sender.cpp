@@ -84,22 +84,36 @@ void DatagramSender::Add(const sockaddr_in& to, const iovec* pieces, size_t coun
 
 void DatagramSender::Handoff() {
     for (auto& lane : m_lanes) {
-        if (lane->filling.datagrams.empty()) {
-            continue;
-        }
-        std::unique_lock lock(lane->mutex);
-        if (lane->busy) {
-            m_stats.waits.fetch_add(1, std::memory_order_relaxed);
-            lane->cv.wait(lock, [&] { return !lane->busy; });
-        }
-        std::swap(lane->filling, lane->sending);
-        lane->busy = true;
-        lock.unlock();
-        lane->cv.notify_all();
-        // What the lane thread sent last time is this tick's empty batch, its capacity kept.
-        lane->filling.bytes.clear();
-        lane->filling.datagrams.clear();
+        Handoff(*lane, false);
     }
+}
+
+void DatagramSender::HandoffReady() {
+    for (auto& lane : m_lanes) {
+        Handoff(*lane, true);
+    }
+}
+
+void DatagramSender::Handoff(Lane& lane, bool mayDefer) {
+    if (lane.filling.datagrams.empty()) {
+        return;
+    }
+    std::unique_lock lock(lane.mutex);
+    if (lane.busy) {
+        if (mayDefer && lane.filling.datagrams.size() < kMaxDeferred) {
+            m_stats.deferred.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        m_stats.waits.fetch_add(1, std::memory_order_relaxed);
+        lane.cv.wait(lock, [&] { return !lane.busy; });
+    }
+    std::swap(lane.filling, lane.sending);
+    lane.busy = true;
+    lock.unlock();
+    lane.cv.notify_all();
+    // What the lane thread sent last time is this tick's empty batch, its capacity kept.
+    lane.filling.bytes.clear();
+    lane.filling.datagrams.clear();
 }
 
 void DatagramSender::Run(Lane& lane) {
