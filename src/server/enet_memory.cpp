@@ -40,9 +40,16 @@ struct Lists {
 
 std::atomic<uint8_t*> g_base{nullptr};
 std::array<std::atomic<size_t>, kClasses> g_carved{};
-// Blocks freed outside a scope, or left by a scope that ended, for the next scope to take.
-std::mutex g_spareMutex;
-Lists g_spare;
+// Blocks freed outside a scope, or left by a scope that ended, for the next scope to take. Never destroyed, so a
+// free during the process's exit still finds it.
+struct Spare {
+    std::mutex mutex;
+    Lists lists;
+};
+Spare& TheSpare() {
+    static Spare* spare = new Spare;
+    return *spare;
+}
 
 thread_local int t_depth = 0;
 thread_local Lists t_lists;
@@ -81,15 +88,17 @@ bool EnetMemory::Install() {
 
 EnetMemory::Scope::Scope() {
     if (t_depth++ == 0) {
-        const std::lock_guard lock(g_spareMutex);
-        t_lists.Take(g_spare);
+        Spare& spare = TheSpare();
+        const std::lock_guard lock(spare.mutex);
+        t_lists.Take(spare.lists);
     }
 }
 
 EnetMemory::Scope::~Scope() {
     if (--t_depth == 0) {
-        const std::lock_guard lock(g_spareMutex);
-        g_spare.Take(t_lists);
+        Spare& spare = TheSpare();
+        const std::lock_guard lock(spare.mutex);
+        spare.lists.Take(t_lists);
     }
 }
 
@@ -129,8 +138,9 @@ void EnetMemory::Free(void* block) {
         t_lists.free[c].push_back(block);
         return;
     }
-    const std::lock_guard lock(g_spareMutex);
-    g_spare.free[c].push_back(block);
+    Spare& spare = TheSpare();
+    const std::lock_guard lock(spare.mutex);
+    spare.lists.free[c].push_back(block);
 }
 
 } // namespace server
