@@ -84,36 +84,28 @@ void DatagramSender::Add(const sockaddr_in& to, const iovec* pieces, size_t coun
 
 void DatagramSender::Handoff() {
     for (auto& lane : m_lanes) {
-        Handoff(*lane, false);
-    }
-}
-
-void DatagramSender::HandoffReady() {
-    for (auto& lane : m_lanes) {
-        Handoff(*lane, true);
-    }
-}
-
-void DatagramSender::Handoff(Lane& lane, bool mayDefer) {
-    if (lane.filling.datagrams.empty()) {
-        return;
-    }
-    std::unique_lock lock(lane.mutex);
-    if (lane.busy) {
-        if (mayDefer && lane.filling.datagrams.size() < kMaxDeferred) {
-            m_stats.deferred.fetch_add(1, std::memory_order_relaxed);
-            return;
+        if (lane->filling.datagrams.empty()) {
+            continue;
         }
-        m_stats.waits.fetch_add(1, std::memory_order_relaxed);
-        lane.cv.wait(lock, [&] { return !lane.busy; });
+        std::unique_lock lock(lane->mutex);
+        if (lane->hasQueued) {
+            m_stats.waits.fetch_add(1, std::memory_order_relaxed);
+            lane->cv.wait(lock, [&] { return !lane->hasQueued; });
+        }
+        if (lane->busy) {
+            m_stats.queued.fetch_add(1, std::memory_order_relaxed);
+            std::swap(lane->filling, lane->queued);
+            lane->hasQueued = true;
+        } else {
+            std::swap(lane->filling, lane->sending);
+            lane->busy = true;
+        }
+        lock.unlock();
+        lane->cv.notify_all();
+        // What the lane thread sent before is this tick's empty batch, its capacity kept.
+        lane->filling.bytes.clear();
+        lane->filling.datagrams.clear();
     }
-    std::swap(lane.filling, lane.sending);
-    lane.busy = true;
-    lock.unlock();
-    lane.cv.notify_all();
-    // What the lane thread sent last time is this tick's empty batch, its capacity kept.
-    lane.filling.bytes.clear();
-    lane.filling.datagrams.clear();
 }
 
 void DatagramSender::Run(Lane& lane) {
@@ -126,7 +118,13 @@ void DatagramSender::Run(Lane& lane) {
         lock.unlock();
         SendBatch(lane);
         lock.lock();
-        lane.busy = false;
+        if (lane.hasQueued) {
+            // Straight on to the queued hand-off, still busy: no wait for the room thread's next tick.
+            std::swap(lane.sending, lane.queued);
+            lane.hasQueued = false;
+        } else {
+            lane.busy = false;
+        }
         lane.cv.notify_all();
     }
 }

@@ -118,13 +118,8 @@ uint32_t EnetServer::datagramsOut() const {
     return m_host ? m_host->totalSentPackets : 0;
 }
 
-void EnetServer::Handoff(bool mayDefer) {
-    if (!m_sender) {
-        return;
-    }
-    if (mayDefer) {
-        m_sender->HandoffReady();
-    } else {
+void EnetServer::Handoff() {
+    if (m_sender) {
         m_sender->Handoff();
     }
 }
@@ -171,8 +166,7 @@ void EnetServer::Poll(int timeoutMs) {
         FlushBatches();
         enet_host_flush(m_host);
     }
-    // The next poll comes within a tick and hands over what a busy send thread could not take now.
-    Handoff(true);
+    Handoff();
     CheckCapture();
     // A datagram costs the kernel far more than the bytes in it, so a busy host serves in ticks: what arrives
     // meanwhile waits in the socket, and what a tick sends goes out batched, one datagram per peer.

@@ -103,9 +103,8 @@ private:
     void ReleaseRelays();
     Link* Find(PeerId id);
     void Unlink(Link& link);
-    /// Gives this tick's datagrams to the send threads, if any; with `mayDefer`, a busy one's wait for the next
-    /// tick (DatagramSender::HandoffReady).
-    void Handoff(bool mayDefer = false);
+    /// Gives this tick's datagrams to the send threads, if any.
+    void Handoff();
     /// Once ENet has sent: the send threads go when none of it reached them (an ENet that binds its sends inside).
     /// Only outside a capture.
     void CheckCapture();
