@@ -75,9 +75,6 @@ public:
     void Disconnect(PeerId peer, DisconnectReason reason) override;
 
 private:
-    /// One connection: its ENet peer and what the tick has for it so far, per channel. Links sit in ENet's peer
-    /// order, and a connection's PeerId is its slot there with the slot's use count above, so finding the link of
-    /// a message's every recipient is one index, and an id that outlived its connection finds nothing.
     /// What the tick has for one peer on one channel: a single message is the tick's shared packet of it; from
     /// the second on they are batched for this peer alone, the first one too.
     struct Pending {
@@ -85,6 +82,9 @@ private:
         uint32_t relay = 0; ///< in m_relays, while count is 1
         net::BatchWriter batch;
     };
+    /// One connection: its ENet peer and what the tick has for it so far, per channel. Links sit in ENet's peer
+    /// order, and a connection's PeerId is its slot there with the slot's use count above, so finding the link of
+    /// a message's every recipient is one index, and an id that outlived its connection finds nothing.
     struct Link {
         PeerId id = 0; ///< 0: the slot is free
         uint32_t uses = 0;
