@@ -88,15 +88,21 @@ void DatagramSender::Handoff() {
             continue;
         }
         std::unique_lock lock(lane->mutex);
-        if (lane->busy) {
+        if (lane->hasQueued) {
             m_stats.waits.fetch_add(1, std::memory_order_relaxed);
-            lane->cv.wait(lock, [&] { return !lane->busy; });
+            lane->cv.wait(lock, [&] { return !lane->hasQueued; });
         }
-        std::swap(lane->filling, lane->sending);
-        lane->busy = true;
+        if (lane->busy) {
+            m_stats.queued.fetch_add(1, std::memory_order_relaxed);
+            std::swap(lane->filling, lane->queued);
+            lane->hasQueued = true;
+        } else {
+            std::swap(lane->filling, lane->sending);
+            lane->busy = true;
+        }
         lock.unlock();
         lane->cv.notify_all();
-        // What the lane thread sent last time is this tick's empty batch, its capacity kept.
+        // What the lane thread sent before is this tick's empty batch, its capacity kept.
         lane->filling.bytes.clear();
         lane->filling.datagrams.clear();
     }
@@ -112,7 +118,13 @@ void DatagramSender::Run(Lane& lane) {
         lock.unlock();
         SendBatch(lane);
         lock.lock();
-        lane.busy = false;
+        if (lane.hasQueued) {
+            // Straight on to the queued hand-off, still busy: no wait for the room thread's next tick.
+            std::swap(lane.sending, lane.queued);
+            lane.hasQueued = false;
+        } else {
+            lane.busy = false;
+        }
         lane.cv.notify_all();
     }
 }

@@ -18,7 +18,8 @@ namespace server {
 struct SendStats {
     std::atomic<uint64_t> datagrams{0}; ///< handed to the kernel
     std::atomic<uint64_t> dropped{0};   ///< refused by the kernel (a full buffer or a route error), as UDP loses them
-    std::atomic<uint64_t> waits{0};     ///< hand-offs that waited for a send thread to finish the last one
+    std::atomic<uint64_t> queued{0};    ///< hand-offs queued behind the one their send thread was sending
+    std::atomic<uint64_t> waits{0};     ///< hand-offs that waited, with one queued already
 };
 
 /// Takes the kernel's per-datagram cost off the room thread. ENet stays on the room thread, whole: while a
@@ -47,9 +48,11 @@ public:
         DatagramSender* m_previous;
     };
 
-    /// Gives every lane's datagrams so far to its thread. When a thread is still sending the last hand-off, waits
-    /// for it: a room thread that outruns its senders thereby makes longer ticks and fuller datagrams, rather than
-    /// a queue that grows.
+    /// Gives every lane's datagrams so far to its thread. A lane whose thread is still sending the last hand-off
+    /// queues them, and its thread goes on to them the moment it is done, so one send thread that lost its CPU for
+    /// a moment holds up its own peers and not the room thread. Only a lane with one hand-off queued already makes
+    /// the room thread wait: a room thread that outruns its senders thereby makes longer ticks and fuller
+    /// datagrams, rather than a queue that grows.
     void Handoff();
 
     /// Datagrams ENet handed over since the start; stays 0 when ENet bypasses the capture.
@@ -72,10 +75,12 @@ private:
     };
     struct Lane {
         Batch filling; ///< the room thread's
+        Batch queued;  ///< handed over while the lane thread was busy; its next, while `hasQueued`
         Batch sending; ///< the lane thread's while `busy`
         std::mutex mutex;
         std::condition_variable cv;
         bool busy = false;
+        bool hasQueued = false;
         bool stopping = false;
         std::thread thread;
         // The lane thread's sendmmsg arrays, kept from batch to batch.

@@ -2,6 +2,7 @@
 
 #include "platform/net/wire/wire_limits.h"
 #include "server/datagram_filter.h"
+#include "server/enet_memory.h"
 
 #include <enet/enet.h>
 
@@ -42,6 +43,12 @@ int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
     return 1;
 }
 
+enet_uint32 PacketFlags(uint8_t channel) {
+    return channel == net::kChannelReliable ? ENET_PACKET_FLAG_RELIABLE
+           : channel == net::kChannelClock  ? ENET_PACKET_FLAG_UNSEQUENCED
+                                            : 0;
+}
+
 std::string AddressText(const ENetAddress& address) {
     char ip[64] = "?";
     enet_address_get_host_ip(&address, ip, sizeof ip);
@@ -53,7 +60,7 @@ std::string AddressText(const ENetAddress& address) {
 bool InitEnet() {
     static std::once_flag once;
     static bool ok = false;
-    std::call_once(once, [] { ok = enet_initialize() == 0; });
+    std::call_once(once, [] { ok = EnetMemory::Install(); });
     return ok;
 }
 
@@ -63,6 +70,8 @@ EnetServer::EnetServer(const net::MessagePolicy& policy, EnetServerDef def)
 EnetServer::~EnetServer() {
     // The send threads finish with the socket before ENet closes it.
     m_sender.reset();
+    const EnetMemory::Scope pooled;
+    ReleaseRelays();
     if (m_host) {
         enet_host_destroy(m_host);
     }
@@ -138,6 +147,7 @@ void EnetServer::SetDirectory(RoomDirectory* directory) {
 void EnetServer::Poll(int timeoutMs) {
     bool busy = false;
     {
+        const EnetMemory::Scope pooled;
         const DatagramReceiver::Scope reading(m_receiver.get());
         const DatagramSender::Capture capture(m_sender.get());
         busy = HandleEvents(timeoutMs);
@@ -262,18 +272,50 @@ void EnetServer::Send(std::span<const PeerId> peers, uint8_t channel, std::span<
     if (channel >= net::kChannelCount) {
         return;
     }
+    // Made on the first recipient still connected, and then shared by every recipient for whom it is all this
+    // tick brings on the channel: one packet, one copy of the bytes, however many peers.
+    ENetPacket* relay = nullptr;
     for (PeerId id : peers) {
         Link* found = Find(id);
         if (!found) {
             continue;
         }
+        if (!relay) {
+            relay = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(channel));
+            if (!relay) {
+                return;
+            }
+            // The tick's own reference: ENet frees a packet once the last peer that took it is done with it, and
+            // this one must outlive every peer's use until the tick ends (ReleaseRelays).
+            ++relay->referenceCount;
+            m_relays.push_back(relay);
+        }
         Link& link = *found;
-        link.out[channel].Add(bytes);
+        Pending& pending = link.out[channel];
+        if (pending.count == 0) {
+            pending.relay = uint32_t(m_relays.size() - 1);
+        } else {
+            if (pending.count == 1) {
+                const ENetPacket* first = m_relays[pending.relay];
+                pending.batch.Add({first->data, first->dataLength});
+            }
+            pending.batch.Add(bytes);
+        }
+        ++pending.count;
         if (!link.queued) {
             link.queued = true;
             m_queued.push_back(id);
         }
     }
+}
+
+void EnetServer::ReleaseRelays() {
+    for (ENetPacket* relay : m_relays) {
+        if (--relay->referenceCount == 0) {
+            enet_packet_destroy(relay);
+        }
+    }
+    m_relays.clear();
 }
 
 void EnetServer::FlushBatches() {
@@ -283,20 +325,25 @@ void EnetServer::FlushBatches() {
         }
     }
     m_queued.clear();
+    ReleaseRelays();
 }
 
 void EnetServer::FlushLink(Link& link) {
     link.queued = false;
     for (uint8_t channel = 0; channel < net::kChannelCount; ++channel) {
-        const enet_uint32 flags = channel == net::kChannelReliable ? ENET_PACKET_FLAG_RELIABLE
-                                  : channel == net::kChannelClock  ? ENET_PACKET_FLAG_UNSEQUENCED
-                                                                   : 0;
-        link.out[channel].Drain([&](std::span<const uint8_t> bytes) {
-            ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
-            if (packet && enet_peer_send(link.peer, channel, packet) != 0) {
-                enet_packet_destroy(packet);
-            }
-        });
+        Pending& pending = link.out[channel];
+        if (pending.count == 1) {
+            // A refused send takes no reference, so the tick's release frees the packet if nobody took it.
+            enet_peer_send(link.peer, channel, m_relays[pending.relay]);
+        } else if (pending.count > 1) {
+            pending.batch.Drain([&](std::span<const uint8_t> bytes) {
+                ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(channel));
+                if (packet && enet_peer_send(link.peer, channel, packet) != 0) {
+                    enet_packet_destroy(packet);
+                }
+            });
+        }
+        pending.count = 0;
     }
 }
 
@@ -306,8 +353,9 @@ EnetServer::Link* EnetServer::Find(PeerId id) {
 }
 
 void EnetServer::Unlink(Link& link) {
-    for (net::BatchWriter& out : link.out) {
-        out.Drain([](std::span<const uint8_t>) {});
+    for (Pending& pending : link.out) {
+        pending.batch.Drain([](std::span<const uint8_t>) {});
+        pending.count = 0;
     }
     link.id = 0;
     link.peer = nullptr;
@@ -330,6 +378,7 @@ void EnetServer::Shutdown(int graceMs) {
     if (!m_host) {
         return;
     }
+    const EnetMemory::Scope pooled;
     const DatagramReceiver::Scope reading(m_receiver.get());
     const DatagramSender::Capture capture(m_sender.get());
     m_service.SetTime(Now());

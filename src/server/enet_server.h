@@ -17,6 +17,7 @@
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetEvent ENetEvent;
+typedef struct _ENetPacket ENetPacket;
 
 namespace server {
 
@@ -74,6 +75,13 @@ public:
     void Disconnect(PeerId peer, DisconnectReason reason) override;
 
 private:
+    /// What the tick has for one peer on one channel: a single message is the tick's shared packet of it; from
+    /// the second on they are batched for this peer alone, the first one too.
+    struct Pending {
+        uint32_t count = 0;
+        uint32_t relay = 0; ///< in m_relays, while count is 1
+        net::BatchWriter batch;
+    };
     /// One connection: its ENet peer and what the tick has for it so far, per channel. Links sit in ENet's peer
     /// order, and a connection's PeerId is its slot there with the slot's use count above, so finding the link of
     /// a message's every recipient is one index, and an id that outlived its connection finds nothing.
@@ -81,7 +89,7 @@ private:
         PeerId id = 0; ///< 0: the slot is free
         uint32_t uses = 0;
         ENetPeer* peer = nullptr;
-        std::array<net::BatchWriter, net::kChannelCount> out;
+        std::array<Pending, net::kChannelCount> out;
         bool queued = false; ///< listed in m_queued
     };
 
@@ -91,6 +99,8 @@ private:
     /// Hands every peer's batches of this tick to ENet.
     void FlushBatches();
     void FlushLink(Link& link);
+    /// Drops the tick's references to its shared packets; ENet keeps those that peers took.
+    void ReleaseRelays();
     Link* Find(PeerId id);
     void Unlink(Link& link);
     /// Gives this tick's datagrams to the send threads, if any.
@@ -110,7 +120,8 @@ private:
     uint16_t m_port = 0;
     uint64_t m_startUs = 0;
     std::vector<Link> m_links;
-    std::vector<PeerId> m_queued; ///< peers with batches waiting for the end of the tick
+    std::vector<PeerId> m_queued;      ///< peers with batches waiting for the end of the tick
+    std::vector<ENetPacket*> m_relays; ///< this tick's messages, one packet each, until the tick's flush
     uint64_t m_tickStart = 0;
     uint64_t m_nextLobby = 0;
     TransportStats m_transport;

@@ -52,8 +52,11 @@ net::LobbyRoom Room::LobbyEntry() const {
 }
 
 size_t Room::ObjectsOf(int32_t actor) const {
-    return size_t(
-        std::count_if(objects.begin(), objects.end(), [actor](const auto& o) { return o.second.owner == actor; }));
+    size_t owned = 0;
+    for (const auto& [id, object] : objects) {
+        owned += object.owner == actor;
+    }
+    return owned;
 }
 
 } // namespace server

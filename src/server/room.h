@@ -1,25 +1,15 @@
 #pragma once
 
 #include "platform/net/wire/protocol.h"
+#include "server/object_table.h"
 #include "server/service_output.h"
-#include "server/token_bucket.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace server {
-
-/// A networked object of a room, kept until it is destroyed or its owner leaves.
-struct NetObject {
-    int32_t owner = 0;
-    bool pickup = false;
-    uint64_t serial = 0;        ///< creation order, for replaying the cache to late joiners
-    std::vector<uint8_t> relay; ///< the encoded instantiation as every peer received it
-    TokenBucket stream;
-};
 
 struct Member {
     PeerId peer = 0;
@@ -36,7 +26,7 @@ struct Room {
     std::map<int32_t, Member> members; ///< ordered, so the lowest actor number is the first; see AddMember
     int32_t master = 0;
     int32_t nextActor = 1;
-    std::unordered_map<int32_t, NetObject> objects;
+    ObjectTable objects;
     uint64_t nextObjectSerial = 1;
 
     bool full() const { return members.size() >= maxPlayers; }

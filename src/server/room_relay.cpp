@@ -42,12 +42,11 @@ void RoomService::OnCall(PeerId id, PeerState& peer, net::Call m) {
             return;
         }
     } else {
-        auto it = room.objects.find(m.viewId);
-        if (it == room.objects.end()) {
+        object = room.objects.Find(m.viewId);
+        if (!object) {
             Refuse(id, peer, m.viewId >= net::kViewsPerActor ? Refusal::StaleTarget : Refusal::BadView);
             return;
         }
-        object = &it->second;
     }
     if (rule->sender == net::SenderRule::Master && peer.actor != room.master) {
         Refuse(id, peer, Refusal::NotMaster);
@@ -107,7 +106,7 @@ void RoomService::OnInstantiate(PeerId id, PeerState& peer, net::Instantiate m) 
         Refuse(id, peer, Refusal::NotMaster);
         return;
     }
-    if (!InActorRange(m.viewId, peer.actor) || room.objects.count(m.viewId)) {
+    if (!InActorRange(m.viewId, peer.actor) || room.objects.Contains(m.viewId)) {
         Refuse(id, peer, Refusal::BadView);
         return;
     }
@@ -117,7 +116,7 @@ void RoomService::OnInstantiate(PeerId id, PeerState& peer, net::Instantiate m) 
     }
     m.owner = peer.actor;
     m.sendTime = ClampSendTime(m.sendTime);
-    NetObject& object = room.objects[m.viewId];
+    NetObject& object = room.objects.Add(m.viewId);
     object.owner = peer.actor;
     object.pickup = rule->pickup;
     object.serial = room.nextObjectSerial++;
@@ -137,17 +136,17 @@ void RoomService::OnDestroy(PeerId id, PeerState& peer, const net::Destroy& m) {
         return;
     }
     Room& room = *peer.room;
-    auto it = room.objects.find(m.viewId);
-    if (it == room.objects.end()) {
+    const NetObject* object = room.objects.Find(m.viewId);
+    if (!object) {
         Refuse(id, peer, Refusal::StaleTarget);
         return;
     }
-    const bool mayDestroy = it->second.owner == peer.actor || (it->second.pickup && peer.actor == room.master);
+    const bool mayDestroy = object->owner == peer.actor || (object->pickup && peer.actor == room.master);
     if (!mayDestroy) {
         Refuse(id, peer, Refusal::NotOwner);
         return;
     }
-    room.objects.erase(it);
+    room.objects.Erase(m.viewId);
     room.Recipients(m_recipients, peer.actor);
     m_scratch.clear();
     net::Encode(net::MsgType::DestroyRelay, m, m_scratch);
@@ -160,16 +159,16 @@ void RoomService::OnPose(PeerId id, PeerState& peer, const net::Pose& m) {
         return;
     }
     Room& room = *peer.room;
-    auto it = room.objects.find(m.viewId);
-    if (it == room.objects.end()) {
+    NetObject* object = room.objects.Find(m.viewId);
+    if (!object) {
         Refuse(id, peer, Refusal::StaleTarget);
         return;
     }
-    if (it->second.owner != peer.actor) {
+    if (object->owner != peer.actor) {
         Refuse(id, peer, Refusal::NotOwner);
         return;
     }
-    if (!it->second.stream.Take(m_now)) {
+    if (!object->stream.Take(m_now)) {
         Refuse(id, peer, Refusal::StreamRate);
         return;
     }

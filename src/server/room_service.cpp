@@ -14,18 +14,39 @@ bool RoomService::OnConnect(PeerId peer, std::string address) {
         return false;
     }
     PeerState& state = m_peers[peer];
+    m_peerSlots[peer % kPeerSlots] = PeerSlot{peer, &state};
     state = PeerState{};
     state.address = std::move(address);
     state.calls = TokenBucket(m_limits.callsPerSecond, m_limits.callBurst, m_now);
     return true;
 }
 
-void RoomService::OnReceive(PeerId id, uint8_t, std::span<const uint8_t> bytes) {
+PeerState* RoomService::FindPeer(PeerId id) {
+    PeerSlot& slot = m_peerSlots[id % kPeerSlots];
+    if (slot.state && slot.id == id) {
+        return slot.state;
+    }
     auto it = m_peers.find(id);
     if (it == m_peers.end()) {
+        return nullptr;
+    }
+    slot = PeerSlot{id, &it->second};
+    return slot.state;
+}
+
+void RoomService::ErasePeer(std::unordered_map<PeerId, PeerState>::iterator it) {
+    if (PeerSlot& slot = m_peerSlots[it->first % kPeerSlots]; slot.state == &it->second) {
+        slot = PeerSlot{};
+    }
+    m_peers.erase(it);
+}
+
+void RoomService::OnReceive(PeerId id, uint8_t, std::span<const uint8_t> bytes) {
+    PeerState* found = FindPeer(id);
+    if (!found) {
         return;
     }
-    PeerState& peer = it->second;
+    PeerState& peer = *found;
     ++m_stats.messagesIn;
     const net::Decoded decoded = net::Decode(bytes);
     if (!decoded.message) {
@@ -375,7 +396,7 @@ void RoomService::LeaveRoom(PeerState& peer) {
 }
 
 void RoomService::DestroyObject(Room& room, int32_t viewId) {
-    room.objects.erase(viewId);
+    room.objects.Erase(viewId);
     room.Recipients(m_recipients);
     m_scratch.clear();
     net::Encode(net::MsgType::DestroyRelay, net::Destroy{viewId}, m_scratch);
@@ -471,7 +492,7 @@ void RoomService::OnDisconnect(PeerId id) {
     }
     m_lobby.erase(id);
     m_pendingCreates.erase(id);
-    m_peers.erase(it);
+    ErasePeer(it);
 }
 
 void RoomService::Shutdown() {
@@ -482,6 +503,7 @@ void RoomService::Shutdown() {
         m_output.Disconnect(id, DisconnectReason::Shutdown);
     }
     m_peers.clear();
+    std::fill(m_peerSlots.begin(), m_peerSlots.end(), PeerSlot{});
     m_rooms.clear();
     m_lobby.clear();
     m_lobbyDirty.clear();

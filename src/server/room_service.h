@@ -77,6 +77,9 @@ public:
     PeerId WorstPeer() const;
 
 private:
+    PeerState* FindPeer(PeerId id);
+    /// Forgets the peer's state, in m_peers and in its slot.
+    void ErasePeer(std::unordered_map<PeerId, PeerState>::iterator it);
     void Dispatch(PeerId id, PeerState& peer, const net::Decoded& decoded);
     void OnHello(PeerId id, PeerState& peer, const net::Hello& m);
     void OnCreateRoom(PeerId id, PeerState& peer, const net::CreateRoom& m);
@@ -115,6 +118,14 @@ private:
     uint64_t m_now = 0;
 
     std::unordered_map<PeerId, PeerState> m_peers;
+    /// Every message looks its sender up, so m_peers has an index in front of it by the id's low bits, one peer
+    /// a slot: a transport that numbers its connections by slot (ENet's peer table) always finds them there.
+    struct PeerSlot {
+        PeerId id = 0;
+        PeerState* state = nullptr; ///< into m_peers, whose entries stay put
+    };
+    static constexpr size_t kPeerSlots = 4096;
+    std::vector<PeerSlot> m_peerSlots = std::vector<PeerSlot>(kPeerSlots);
     std::unordered_map<std::string, std::unique_ptr<Room>> m_rooms;
     std::unordered_set<PeerId> m_lobby;
     std::vector<std::string> m_lobbyDirty;

@@ -291,6 +291,58 @@ TEST(ServiceContract, AbuseOverTheWireDisconnectsOnlyTheAbuser) {
     EXPECT_EQ(net.server.service().stats().abuseDisconnects, 1u);
 }
 
+// One tick's messages: a peer hearing one of them shares its packet with the other peers hearing only that one, a
+// peer hearing two gets both batched, and a peer dropped halfway through the tick gets what it had before the
+// goodbye, while the others go on using the packet it shared.
+TEST(ServiceContract, ATicksMessagesReachEveryPeerWholeWhetherSharedOrBatched) {
+    server::EnetServerDef def;
+    def.limits.strikeLimit = 0.5; // one refusal drops the peer, in the middle of whatever else the tick does
+    Loopback net(def);
+    TestClient& a = net.Welcomed("a");
+    TestClient& b = net.Welcomed("b");
+    TestClient& c = net.Welcomed("c");
+    TestClient& d = net.Welcomed("d");
+    net.Enter(a, "r", true);
+    for (TestClient* joiner : {&b, &c, &d}) {
+        net.Enter(*joiner, "r", false);
+    }
+    const int32_t va = Loopback::ActorOf(a) * net::kViewsPerActor + 1;
+    const int32_t vd = Loopback::ActorOf(d) * net::kViewsPerActor + 1;
+    a.session.Send(ServiceFixture::Fighter(va));
+    d.session.Send(ServiceFixture::Fighter(vd));
+    ASSERT_TRUE(net.PumpUntil([&] { return c.Count<net::Instantiate>() == 2; }));
+
+    // Sent in this order and left in the socket, so that one service poll reads them all.
+    auto sendNow = [](TestClient& from, const net::Message& m) {
+        from.session.Send(m);
+        from.session.Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    sendNow(a, Rpc(va, "AttackAnim", net::Target::Others, {1.0f}));
+    sendNow(b, Rpc(1, "EndOnline", net::Target::Others)); // host-only, and b is not the host
+    sendNow(d, Rpc(vd, "AttackAnim", net::Target::Others, {2.0f}));
+    net.server.Poll(0);
+    ASSERT_TRUE(net.PumpUntil([&] { return b.gone && c.Count<net::Call>() == 2 && a.Count<net::Call>() == 1; }));
+    // The next tick starts afresh: nobody hears the last one's messages again.
+    sendNow(a, Rpc(va, "AttackAnim", net::Target::Others, {3.0f}));
+    ASSERT_TRUE(net.PumpUntil([&] { return c.Count<net::Call>() == 3 && d.Count<net::Call>() == 2; }));
+    net.PumpFor(0.1);
+
+    auto args = [](const TestClient& to) {
+        std::vector<net::Value> heard;
+        for (const net::Call& call : to.Of<net::Call>()) {
+            heard.push_back(call.args.at(0));
+        }
+        return heard;
+    };
+    using V = std::vector<net::Value>;
+    EXPECT_EQ(args(a), V{2.0f});
+    EXPECT_EQ(args(b), V{1.0f});
+    EXPECT_EQ(args(c), (V{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(args(d), (V{1.0f, 3.0f}));
+    EXPECT_NE(b.disconnected.find("refused messages"), std::string::npos) << b.disconnected;
+}
+
 TEST(ServiceContract, TheHostCapsConnectionsPerAddressAndDropsOversizedPackets) {
     server::EnetServerDef def;
     def.peersPerAddress = 2;
