@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
-#include <typeindex>
+#include <cstddef>
+#include <vector>
 
 namespace engine {
 
@@ -12,22 +12,36 @@ namespace engine {
 class Providers {
 public:
     /// Makes `provider` answer `T` in this world until it is withdrawn or another takes its place.
-    template <class T> void Provide(T& provider) { m_byType[std::type_index(typeid(T))] = &provider; }
+    template <class T> void Provide(T& provider) {
+        const size_t slot = SlotOf<T>();
+        if (m_bySlot.size() <= slot) {
+            m_bySlot.resize(slot + 1, nullptr);
+        }
+        m_bySlot[slot] = &provider;
+    }
     /// Withdraws `provider`; does nothing when another one has taken its place since.
     template <class T> void Withdraw(T& provider) {
-        const auto it = m_byType.find(std::type_index(typeid(T)));
-        if (it != m_byType.end() && it->second == &provider) {
-            m_byType.erase(it);
+        const size_t slot = SlotOf<T>();
+        if (slot < m_bySlot.size() && m_bySlot[slot] == &provider) {
+            m_bySlot[slot] = nullptr;
         }
     }
     /// The provider of `T`, or nullptr when none. Valid while its provider lives: do not keep it across frames.
     template <class T> T* Get() const {
-        const auto it = m_byType.find(std::type_index(typeid(T)));
-        return it == m_byType.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = SlotOf<T>();
+        return slot < m_bySlot.size() ? static_cast<T*>(m_bySlot[slot]) : nullptr;
     }
 
 private:
-    std::map<std::type_index, void*> m_byType;
+    // The fighter asks for its screen several times a frame: a small index per interface, the same in
+    // every world, makes each ask one vector read.
+    static size_t NextSlot();
+    template <class T> static size_t SlotOf() {
+        static const size_t slot = NextSlot();
+        return slot;
+    }
+
+    std::vector<void*> m_bySlot;
 };
 
 } // namespace engine
