@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -40,21 +41,35 @@ std::string Plain(const FormatArg& arg) {
 // Digits of |value| with `decimals` places, the integer part padded to `minDigits` and grouped when asked.
 std::string Number(double value, int decimals, int minDigits, bool grouped) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
-    std::string digits = buffer;
-    const size_t point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : digits.substr(point);
-    if (int(whole.size()) < minDigits) {
-        whole.insert(0, size_t(minDigits) - whole.size(), '0');
+    const double magnitude = std::fabs(value);
+    std::string_view digits;
+    if (decimals == 0 && magnitude < 1e15) {
+        // Whole numbers (a score counting up in the HUD, every frame): rounded as printf rounds, to the
+        // nearest and halves to even, without its cost; below 1e15 every rounded value is exact.
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, uint64_t(std::nearbyint(magnitude))).ptr;
+        digits = std::string_view(buffer, size_t(end - buffer));
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude);
+        digits = buffer;
     }
-    if (grouped) {
-        for (int at = int(whole.size()) - 3; at > 0; at -= 3) {
-            whole.insert(size_t(at), 1, ',');
+    const size_t point = std::min(digits.find('.'), digits.size());
+    const std::string_view whole = digits.substr(0, point);
+    const size_t padding = minDigits > int(whole.size()) ? size_t(minDigits) - whole.size() : 0;
+    const size_t wholeDigits = padding + whole.size();
+    const bool negative = value < 0 && digits.find_first_not_of("0.") != std::string_view::npos;
+    std::string out;
+    out.reserve(1 + wholeDigits + wholeDigits / 3 + digits.size() - point);
+    if (negative) {
+        out += '-';
+    }
+    for (size_t i = 0; i < wholeDigits; ++i) {
+        if (grouped && i > 0 && (wholeDigits - i) % 3 == 0) {
+            out += ',';
         }
+        out += i < padding ? '0' : whole[i - padding];
     }
-    const bool negative = value < 0 && (whole + fraction).find_first_not_of("0.,") != std::string::npos;
-    return (negative ? "-" : "") + whole + fraction;
+    out += digits.substr(point);
+    return out;
 }
 
 // Parses the digits after a one-letter format ("n0", "d3"); `fallback` when there are none.
