@@ -277,5 +277,19 @@ TEST(AnimatorControllerTest, BadDataIsDroppedWithALogLine) {
     }
 }
 
+TEST(AnimatorControllerTest, ParametersAreFoundByTheirWholeNameAndASecondOfTheSameNameIsDropped) {
+    Log::SetQuiet(true);
+    auto c = AnimatorController::Parse(R"({"parameters": [{"name": "Speed", "type": "float"},
+        {"name": "Spee", "type": "bool"}, {"name": "Speed", "type": "int"}], "layers": []})",
+                                       "inline");
+    Log::SetQuiet(false);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->FindParameter("Speed"), 0);
+    ASSERT_EQ(c->parameters.size(), 2u);
+    EXPECT_EQ(c->FindParameter("Spee"), 1);
+    EXPECT_EQ(c->FindParameter("Speeds"), -1);
+    EXPECT_EQ(c->FindParameter(""), -1);
+}
+
 } // namespace
 } // namespace engine

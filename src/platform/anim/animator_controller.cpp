@@ -167,8 +167,14 @@ int AnimatorLayer::FindState(std::string_view stateName) const {
 }
 
 int AnimatorController::FindParameter(std::string_view parameterName) const {
-    auto it = m_parameterIndex.find(parameterName);
-    return it == m_parameterIndex.end() ? -1 : it->second;
+    // A handful of names (a second one of the same name is dropped when loading), looked up by every
+    // fighter every frame: a walk beats a tree.
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i].name == parameterName) {
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view text, std::string_view source,
@@ -210,7 +216,6 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
             } else if (param.type == ParameterType::Bool) {
                 param.defaultBool = p.value("default", false);
             }
-            c->m_parameterIndex[param.name] = int(c->parameters.size());
             c->parameters.push_back(std::move(param));
         }
         for (const json& lj : root.value("layers", json::array())) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,9 +93,6 @@ public:
     /// Builds a controller from JSON text; `source` names it in log lines. Same error handling as Load.
     static std::shared_ptr<const AnimatorController> Parse(std::string_view json, std::string_view source,
                                                            std::string* error = nullptr);
-
-private:
-    std::map<std::string, int, std::less<>> m_parameterIndex;
 };
 
 } // namespace engine
