@@ -37,6 +37,10 @@ TEST_F(InputTest, ButtonWentDownInExactlyOneFrame) {
     EXPECT_TRUE(Input::GetButtonUp("Fire1"));
     world.Step();
     EXPECT_FALSE(Input::GetButtonUp("Fire1"));
+    world.Step(); // nothing held and no edge: the keyboard is at rest
+    input.keyboard().SetKey(Key::Space, true);
+    world.Step();
+    EXPECT_TRUE(Input::GetButtonDown("Fire1")) << "a press after frames at rest";
 }
 
 TEST_F(InputTest, TapBetweenTwoFramesIsNotLost) {
@@ -130,6 +134,11 @@ TEST_F(InputTest, ScriptedInputHoldsAndTaps) {
     world.Step();
     EXPECT_FALSE(Input::GetButton("Fire2"));
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    script.SetAxis("Horizontal", 0.0f); // still holds nothing
+    world.Step();
+    script.SetAxis("Horizontal", -0.25f);
+    world.Step();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -0.25f);
 }
 
 TEST_F(InputTest, UnknownButtonLogsOnceAndReadsReleased) {

@@ -27,6 +27,11 @@ public:
         return false;
     }
 
+    /// True when this frame's sample holds no virtual button and leaves every virtual axis at 0, so asking
+    /// it name by name would add nothing; the input system then skips it. A device that overrides Axis or
+    /// Button must answer this for itself.
+    virtual bool HoldsNothing() const { return false; }
+
     /// Name reported in the list of connected joysticks; empty for devices that are not joysticks.
     virtual std::string JoystickName() const { return {}; }
 

@@ -7,6 +7,7 @@ namespace engine {
 void Keyboard::SetKey(Key key, bool pressed) {
     ENGINE_ASSERT(key < Key::Count, "Keyboard::SetKey: not a key");
     m_raw[size_t(key)] = pressed;
+    m_touched = true;
     if (pressed) {
         m_pressedSinceSample[size_t(key)] = true;
     }
@@ -14,6 +15,7 @@ void Keyboard::SetKey(Key key, bool pressed) {
 
 void Keyboard::ReleaseAll() {
     m_raw.fill(false);
+    m_touched = true;
 }
 
 const ButtonState& Keyboard::key(Key key) const {
@@ -22,8 +24,17 @@ const ButtonState& Keyboard::key(Key key) const {
 }
 
 void Keyboard::Sample() {
+    if (!m_touched && !m_anyHeld && !m_anyEdge) {
+        return; // every key released and settled: the latch would give the same
+    }
+    m_touched = false;
+    m_anyHeld = false;
+    m_anyEdge = false;
     for (size_t i = 0; i < m_raw.size(); ++i) {
-        m_keys[i].Latch(m_raw[i] || m_pressedSinceSample[i]);
+        ButtonState& k = m_keys[i];
+        k.Latch(m_raw[i] || m_pressedSinceSample[i]);
+        m_anyHeld = m_anyHeld || k.held;
+        m_anyEdge = m_anyEdge || k.down || k.up;
     }
     m_pressedSinceSample.fill(false);
 }

@@ -23,6 +23,7 @@ public:
     void Sample() override;
     float Axis(std::string_view name) const override;
     bool Button(std::string_view name) const override;
+    bool HoldsNothing() const override { return !m_anyHeld; }
     bool FeedsTouchControls() const override { return true; }
 
 private:
@@ -32,6 +33,10 @@ private:
     // A tap that starts and ends between two frames still counts as held for one frame.
     std::array<bool, size_t(Key::Count)> m_pressedSinceSample{};
     std::array<ButtonState, size_t(Key::Count)> m_keys{};
+    // While no key is held, went down or went up and none was touched since, a sample changes nothing.
+    bool m_touched = false;
+    bool m_anyHeld = false;
+    bool m_anyEdge = false;
 };
 
 } // namespace engine

@@ -25,6 +25,7 @@ public:
     std::optional<Pointer> pointer() const;
 
     void Sample() override;
+    bool HoldsNothing() const override { return true; }
 
 private:
     Vec2 m_rawPosition{0.0f};

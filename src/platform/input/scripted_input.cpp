@@ -69,4 +69,9 @@ bool ScriptedInput::Button(std::string_view name) const {
     return Holds(m_held, name);
 }
 
+bool ScriptedInput::HoldsNothing() const {
+    return m_held.empty() &&
+           std::all_of(m_axes.begin(), m_axes.end(), [](const AxisValue& a) { return a.value == 0.0f; });
+}
+
 } // namespace engine

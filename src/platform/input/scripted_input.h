@@ -25,6 +25,7 @@ public:
     void Sample() override;
     float Axis(std::string_view name) const override;
     bool Button(std::string_view name) const override;
+    bool HoldsNothing() const override;
     bool FeedsTouchControls() const override { return true; }
 
 private:

@@ -23,6 +23,7 @@ public:
     const std::vector<Pointer>& touches() const { return m_touches; }
 
     void Sample() override;
+    bool HoldsNothing() const override { return true; }
 
 private:
     enum class Kind { Begin, Move, End, Cancel };

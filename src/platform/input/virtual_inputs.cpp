@@ -70,6 +70,11 @@ void VirtualInputs::OfferButton(std::string_view name, bool held) {
 }
 
 void VirtualInputs::Offer(const InputDevice& device) {
+    // Most devices hold nothing most frames (a desktop's touchscreen, a pad at rest): asking each for
+    // every name would offer only zeros.
+    if (device.HoldsNothing()) {
+        return;
+    }
     for (Axis& a : m_axes) {
         if (const float v = device.Axis(a.name); std::abs(v) > std::abs(a.value)) {
             a.value = v;
