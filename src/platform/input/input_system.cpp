@@ -17,7 +17,14 @@ InputSystem& InputSystem::Of(World& world) {
 void InputSystem::RemoveDevice(InputDevice& device) {
     auto it = std::find_if(m_added.begin(), m_added.end(), [&](const auto& d) { return d.get() == &device; });
     ENGINE_ASSERT(it != m_added.end(), "InputSystem::RemoveDevice: not a device added with AddDevice");
+    std::erase(m_gamepads, dynamic_cast<const Gamepad*>(&device));
     m_added.erase(it);
+}
+
+void InputSystem::Added(InputDevice& device) {
+    if (const auto* pad = dynamic_cast<const Gamepad*>(&device)) {
+        m_gamepads.push_back(pad);
+    }
 }
 
 void InputSystem::SampleInput() {
@@ -37,16 +44,6 @@ void InputSystem::SampleInput() {
         m_pointers.push_back(*mousePointer);
     }
     m_touchKit.Route(m_pointers, m_feeders);
-}
-
-std::vector<const Gamepad*> InputSystem::gamepads() const {
-    std::vector<const Gamepad*> pads;
-    for (const auto& device : m_added) {
-        if (const auto* pad = dynamic_cast<const Gamepad*>(device.get())) {
-            pads.push_back(pad);
-        }
-    }
-    return pads;
 }
 
 std::vector<std::string> InputSystem::GetJoystickNames() const {

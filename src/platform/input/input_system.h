@@ -45,6 +45,7 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         m_added.push_back(std::move(owned));
+        Added(ref);
         return ref;
     }
     /// Removes and destroys a device added with AddDevice; the reference is dangling afterwards.
@@ -57,7 +58,7 @@ public:
     /// Names of the connected joysticks, in the order they connected; empty when none is connected.
     std::vector<std::string> GetJoystickNames() const;
     /// The connected gamepads, in the order they connected.
-    std::vector<const Gamepad*> gamepads() const;
+    const std::vector<const Gamepad*>& gamepads() const { return m_gamepads; }
 
     void SampleInput() override;
 
@@ -72,10 +73,13 @@ private:
         }
     }
 
+    void Added(InputDevice& device); ///< notes a gamepad among the devices
+
     Keyboard m_keyboard;
     Mouse m_mouse;
     Touchscreen m_touchscreen;
     std::vector<std::unique_ptr<InputDevice>> m_added;
+    std::vector<const Gamepad*> m_gamepads; ///< the added gamepads; the menus read them every frame
     TouchKit m_touchKit;
 
     VirtualInputs m_values{"Input"};

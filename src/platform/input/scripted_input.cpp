@@ -18,7 +18,7 @@ void Add(std::vector<std::string>& names, std::string_view name) {
 
 } // namespace
 
-void ScriptedInput::SetAxis(const std::string& name, float value) {
+void ScriptedInput::SetAxis(std::string_view name, float value) {
     const float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
     for (AxisValue& a : m_rawAxes) {
         if (a.name == name) {
@@ -26,18 +26,18 @@ void ScriptedInput::SetAxis(const std::string& name, float value) {
             return;
         }
     }
-    m_rawAxes.push_back(AxisValue{name, v});
+    m_rawAxes.push_back(AxisValue{std::string(name), v});
 }
 
-void ScriptedInput::Press(const std::string& name) {
+void ScriptedInput::Press(std::string_view name) {
     Add(m_rawHeld, name);
 }
 
-void ScriptedInput::Release(const std::string& name) {
+void ScriptedInput::Release(std::string_view name) {
     std::erase(m_rawHeld, name);
 }
 
-void ScriptedInput::Tap(const std::string& name) {
+void ScriptedInput::Tap(std::string_view name) {
     Add(m_taps, name);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/input/input_device.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -13,12 +14,12 @@ namespace engine {
 class ScriptedInput : public InputDevice {
 public:
     /// Sets a virtual axis, clamped to [-1, 1], until changed.
-    void SetAxis(const std::string& name, float value);
+    void SetAxis(std::string_view name, float value);
     /// Holds a virtual button until Release.
-    void Press(const std::string& name);
-    void Release(const std::string& name);
+    void Press(std::string_view name);
+    void Release(std::string_view name);
     /// Holds a virtual button for exactly one sampled frame.
-    void Tap(const std::string& name);
+    void Tap(std::string_view name);
     /// Releases every button and zeroes every axis.
     void Clear();
 
