@@ -20,6 +20,7 @@ void EnergyPhysicsController::Awake() {
     body = GetComponent<engine::Collider>();
     xform = &transform();
     rb = GetComponent<engine::Rigidbody>();
+    HoldUpdates(true); // until it flies to the fighter who took it
 }
 
 void EnergyPhysicsController::OnSpawned() {
@@ -35,6 +36,7 @@ void EnergyPhysicsController::OnDespawned() {
     GameManager::Instance->energyCount -= 1;
     body->SetEnabled(true);
     target = nullptr;
+    HoldUpdates(true);
     rb->isKinematic = false;
     rb->useGravity = true;
     gameObject().SetLayer(engine::Layer::kDefault);
@@ -55,6 +57,7 @@ void EnergyPhysicsController::OnTriggerEnter(engine::Collider& other) {
     }
     body->SetEnabled(false);
     target = &fighter->transform();
+    HoldUpdates(false);
     speed = std::sqrt(engine::SqrMagnitude(target->position() - xform->position())) / flyTime;
     GameManager::Instance->Despawn(*xform, flyTime);
 }

@@ -21,6 +21,8 @@ fighter::CharacterAnimator* FighterOf(engine::Collider& collider) {
 void FlyingPickup::Awake() {
     body = GetComponent<engine::Collider>();
     xform = &transform();
+    // Dozens lie on the map at a time; only the one flying to a fighter has anything to do each frame.
+    HoldUpdates(true);
 }
 
 void FlyingPickup::Start() {
@@ -41,6 +43,7 @@ void FlyingPickup::OnDespawned() {
         body->SetEnabled(true);
     }
     target = nullptr;
+    HoldUpdates(true);
 }
 
 void FlyingPickup::FlyTo(engine::Transform& to) {
@@ -48,6 +51,7 @@ void FlyingPickup::FlyTo(engine::Transform& to) {
         body->SetEnabled(false);
     }
     target = &to;
+    HoldUpdates(false);
     speed = std::sqrt(engine::SqrMagnitude(to.position() - xform->position())) / flyTime;
     GameManager::Instance->Despawn(*xform, flyTime);
 }

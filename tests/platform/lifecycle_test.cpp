@@ -240,6 +240,38 @@ TEST_F(LifecycleTest, UpdatesKeepTheirOrderAndFollowSwitchesWithinTheFrame) {
                               "c:LateUpdate"}));
 }
 
+// A held component still starts but gets no Update or LateUpdate, through its object being switched off and
+// on, and keeps its place: let go by an earlier component's Update, it is updated in that frame, in order.
+TEST_F(LifecycleTest, HeldUpdatesAreSkippedAndGoOnInTheirPlace) {
+    struct Held : Probe {
+        using Probe::Probe;
+        void Hold(bool hold) { HoldUpdates(hold); }
+    };
+    struct Releaser : Component {
+        Held* target = nullptr;
+        void Update() override {
+            if (target) {
+                target->Hold(false);
+            }
+        }
+    };
+    Releaser& r = world.CreateObject("r").AddComponent<Releaser>();
+    Held& h = world.CreateObject("h").AddComponent<Held>("h");
+    world.CreateObject("p").AddComponent<Probe>("p");
+    h.Hold(true);
+    Take();
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"h:Start", "p:Start", "p:Update", "p:LateUpdate"}));
+    h.gameObject().SetActive(false);
+    h.gameObject().SetActive(true);
+    Take();
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"p:Update", "p:LateUpdate"}));
+    r.target = &h;
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"h:Update", "p:Update", "h:LateUpdate", "p:LateUpdate"}));
+}
+
 // Destroyed objects and components with no Update leave holes in the lists that are closed up only now and
 // then; before and after that, every live component is updated once a frame, in registration order, and a
 // new one goes last.

@@ -22,6 +22,14 @@ void Component::SetEnabled(bool enabled) {
     m_object->world().RefreshLive(*this);
 }
 
+void Component::HoldUpdates(bool hold) {
+    if (m_updatesHeld == hold) {
+        return;
+    }
+    m_updatesHeld = hold;
+    m_object->world().MarkReady(*this);
+}
+
 void Component::StartRoutine(std::string name, Routine routine) {
     if (!m_object->activeInHierarchy() || m_object->destroying()) {
         Log::Line("routine " + name + " not started: object " + m_object->name + " is inactive");

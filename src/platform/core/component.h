@@ -93,6 +93,10 @@ protected:
         m_noUpdate = true;
         m_noLateUpdate = true;
     }
+    /// While held, Update and LateUpdate are not called, and the component keeps its place in their order
+    /// for when it goes on: for one that waits, with nothing to do each frame, until something starts it
+    /// (a pickup lying on the ground until it flies to the fighter who took it).
+    void HoldUpdates(bool hold);
 
 public:
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
@@ -104,6 +108,9 @@ private:
     friend class World;
     friend class GameObject;
 
+    /// Its Update and LateUpdate are due this frame.
+    bool due() const { return m_live && m_started && !m_updatesHeld; }
+
     GameObject* m_object = nullptr;
     uint64_t m_serial = 0;
     bool m_enabled = true;
@@ -113,6 +120,7 @@ private:
     bool m_startQueued = false;
     bool m_noUpdate = false;
     bool m_noLateUpdate = false;
+    bool m_updatesHeld = false;
     bool m_destroyed = false;
     uint32_t m_updateSlot = 0; ///< index in the world's update list, read only when that entry is this
     uint32_t m_lateSlot = 0;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-/// One bit per entry of an update list: the entry is due (live and started). The frame finds the next due
+/// One bit per entry of an update list: the entry is due (live, started and not held). The frame finds the next due
 /// entry a 64-entry word at a time, so the hundreds of pooled components waiting inactive cost nearly
 /// nothing, and it reads the word afresh after every call, so a call that enables or disables a later
 /// entry is seen at once.

@@ -273,7 +273,7 @@ void World::RefreshLive(Component& c) {
 }
 
 void World::MarkReady(Component& c) {
-    const bool ready = c.m_live && c.m_started;
+    const bool ready = c.due();
     if (c.m_updateSlot < m_updateList.size() && m_updateList[c.m_updateSlot] == &c) {
         m_updateReady.Set(c.m_updateSlot, ready);
     }
@@ -459,12 +459,12 @@ void World::CompactLists() {
     m_updateReady.Resize(m_updateList.size());
     for (uint32_t i = 0; i < m_updateList.size(); ++i) {
         m_updateList[i]->m_updateSlot = i;
-        m_updateReady.Set(i, m_updateList[i]->m_live && m_updateList[i]->m_started);
+        m_updateReady.Set(i, m_updateList[i]->due());
     }
     m_lateReady.Resize(m_lateList.size());
     for (uint32_t i = 0; i < m_lateList.size(); ++i) {
         m_lateList[i]->m_lateSlot = i;
-        m_lateReady.Set(i, m_lateList[i]->m_live && m_lateList[i]->m_started);
+        m_lateReady.Set(i, m_lateList[i]->due());
     }
 }
 

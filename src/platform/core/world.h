@@ -154,7 +154,7 @@ public:
     void OnComponentAttached(Component& component);
     void RefreshActivation(GameObject& root);
     void RefreshLive(Component& component);
-    void MarkReady(Component& component); ///< copies live-and-started into the list bytes
+    void MarkReady(Component& component); ///< copies whether it is due into the lists' bits
 
 private:
     friend class Transform;
