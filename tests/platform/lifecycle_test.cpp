@@ -317,6 +317,36 @@ TEST_F(LifecycleTest, UpdatesKeepTheirOrderWhileDestroyedObjectsLeaveHoles) {
     }
 }
 
+// Systems run in the order they were added, in the phases whose hooks they fill; one added by another's hook
+// takes part from that same pass, and one with no hooks at all changes nothing.
+TEST_F(LifecycleTest, SystemsRunInTheOrderAddedInThePhasesTheyTakePartIn) {
+    struct Late : System {
+        void Advance(float) override { g_events->push_back("late:Advance"); }
+        void Draw() override { g_events->push_back("late:Draw"); }
+    };
+    struct Reader : System {
+        void SampleInput() override { g_events->push_back("reader:SampleInput"); }
+        void Draw() override { g_events->push_back("reader:Draw"); }
+    };
+    struct Idle : System {};
+    struct Adder : System {
+        void Advance(float) override {
+            g_events->push_back("adder:Advance");
+            if (!world().GetSystem<Late>()) {
+                world().AddSystem<Late>();
+            }
+        }
+    };
+    world.AddSystem<Reader>();
+    world.AddSystem<Idle>();
+    world.AddSystem<Adder>();
+    for (int frame = 0; frame < 2; ++frame) {
+        world.Step();
+        EXPECT_EQ(Take(), (Events{"reader:SampleInput", "adder:Advance", "late:Advance", "reader:Draw", "late:Draw"}))
+            << "frame " << frame;
+    }
+}
+
 TEST_F(LifecycleTest, HandlesReadAsNoneOnceTheObjectIsGone) {
     GameObject& go = world.CreateObject("a");
     Probe& p = go.AddComponent<Probe>("a");

@@ -1,6 +1,7 @@
 #include "platform/anim/animator_controller.h"
 
 #include "platform/core/log.h"
+#include "platform/core/same_name.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/json_file.h"
 
@@ -170,7 +171,7 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
     // A handful of names (a second one of the same name is dropped when loading), looked up by every
     // fighter every frame: a walk beats a tree.
     for (size_t i = 0; i < parameters.size(); ++i) {
-        if (parameters[i].name == parameterName) {
+        if (SameName(parameters[i].name, parameterName)) {
             return int(i);
         }
     }

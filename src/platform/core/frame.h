@@ -28,9 +28,21 @@ enum class Phase { Time, FixedStep, Network, Input, Update, Timers, Animate, Lat
 
 class World;
 
+/// The phases a system can take part in, as bits.
+enum SystemPhase : unsigned {
+    kFixedStepPhase = 1u << 0,
+    kNetworkPhase = 1u << 1,
+    kInputPhase = 1u << 2,
+    kAnimatePhase = 1u << 3,
+    kDrawPhase = 1u << 4,
+};
+inline constexpr int kSystemPhaseCount = 5;
+
 /// A part of one world's state, owned by the World: services that plug into the frame (physics, network,
 /// input, navigation, animation, audio, drawing) and state with no phase of its own (the random generator,
-/// the screen, registries). Within each phase systems are called in the order they were added.
+/// the screen, registries). Within each phase systems are called in the order they were added. A system
+/// that keeps the empty hook of a phase leaves that phase after its first call: most systems have a part
+/// in one phase or none, and a world holds a score of them.
 class System {
 public:
     virtual ~System() = default;
@@ -39,21 +51,28 @@ public:
     World& world() const { return *m_world; }
 
     /// Phase 2, once per fixed step of `dt` seconds.
-    virtual void FixedStep(float dt) { (void)dt; }
+    virtual void FixedStep(float dt) {
+        (void)dt;
+        m_idlePhases |= kFixedStepPhase;
+    }
     /// Phase 3.
-    virtual void DispatchNetwork() {}
+    virtual void DispatchNetwork() { m_idlePhases |= kNetworkPhase; }
     /// Phase 4.
-    virtual void SampleInput() {}
+    virtual void SampleInput() { m_idlePhases |= kInputPhase; }
     /// Phase 7, with the frame's scaled delta time.
-    virtual void Advance(float dt) { (void)dt; }
+    virtual void Advance(float dt) {
+        (void)dt;
+        m_idlePhases |= kAnimatePhase;
+    }
     /// Phase 8, after LateUpdate.
-    virtual void Draw() {}
+    virtual void Draw() { m_idlePhases |= kDrawPhase; }
     /// The scene's objects have all been destroyed; drop per-scene state before the next scene is built.
     virtual void SceneUnloaded() {}
 
 private:
     friend class World;
     World* m_world = nullptr;
+    unsigned m_idlePhases = 0; ///< phases whose hook this system left empty
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 namespace engine {
 namespace {
@@ -41,6 +42,9 @@ World::~World() {
     {
         WorldScope scope(*this);
         UnloadScene();
+        for (std::vector<System*>& phase : m_phaseSystems) {
+            phase.clear();
+        }
         m_systems.clear();
     }
     for (World** link = &t_newest; *link; link = &(*link)->m_older) {
@@ -340,6 +344,20 @@ void World::Advance(float seconds) {
     } while (m_time + 1e-6 < end && m_timeScale > 0.0f);
 }
 
+template <class Hook> void World::RunSystems(SystemPhase phase, Hook hook) {
+    // By index: a system added by another's hook takes part from this same pass, as it is last.
+    std::vector<System*>& systems = m_phaseSystems[std::countr_zero(unsigned(phase))];
+    bool left = false;
+    for (size_t i = 0; i < systems.size(); ++i) {
+        System& s = *systems[i];
+        hook(s);
+        left = left || (s.m_idlePhases & phase) != 0;
+    }
+    if (left) {
+        std::erase_if(systems, [phase](const System* s) { return (s->m_idlePhases & phase) != 0; });
+    }
+}
+
 void World::RunFrame(float unscaledDelta) {
     ENGINE_ASSERT(!m_inFrame, "World::Step called from inside a frame");
     WorldScope scope(*this);
@@ -357,20 +375,14 @@ void World::RunFrame(float unscaledDelta) {
     const double step = double(m_def.fixedDeltaTime);
     while (m_fixedAccumulator + 1e-9 >= step) {
         m_fixedAccumulator -= step;
-        for (size_t i = 0; i < m_systems.size(); ++i) {
-            m_systems[i]->FixedStep(m_def.fixedDeltaTime);
-        }
+        RunSystems(kFixedStepPhase, [this](System& s) { s.FixedStep(m_def.fixedDeltaTime); });
     }
 
     m_phase = Phase::Network;
-    for (size_t i = 0; i < m_systems.size(); ++i) {
-        m_systems[i]->DispatchNetwork();
-    }
+    RunSystems(kNetworkPhase, [](System& s) { s.DispatchNetwork(); });
 
     m_phase = Phase::Input;
-    for (size_t i = 0; i < m_systems.size(); ++i) {
-        m_systems[i]->SampleInput();
-    }
+    RunSystems(kInputPhase, [](System& s) { s.SampleInput(); });
 
     m_phase = Phase::Update;
     RunStartsAndUpdates();
@@ -380,17 +392,13 @@ void World::RunFrame(float unscaledDelta) {
     m_routines.ResumeTimed(m_time, m_frame);
 
     m_phase = Phase::Animate;
-    for (size_t i = 0; i < m_systems.size(); ++i) {
-        m_systems[i]->Advance(m_deltaTime);
-    }
+    RunSystems(kAnimatePhase, [this](System& s) { s.Advance(m_deltaTime); });
 
     m_phase = Phase::LateUpdate;
     RunLateUpdates();
 
     m_phase = Phase::Draw;
-    for (size_t i = 0; i < m_systems.size(); ++i) {
-        m_systems[i]->Draw();
-    }
+    RunSystems(kDrawPhase, [](System& s) { s.Draw(); });
 
     m_phase = Phase::EndOfFrame;
     m_routines.ResumeEndOfFrame(m_frame);

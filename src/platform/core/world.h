@@ -126,6 +126,9 @@ public:
         }
         m_systemsBySlot[slot] = &ref;
         m_systems.push_back(std::move(owned));
+        for (std::vector<System*>& phase : m_phaseSystems) {
+            phase.push_back(&ref);
+        }
         return ref;
     }
     /// The world's system of type T, or nullptr when none was added.
@@ -162,6 +165,8 @@ private:
 
     /// A small index per system type, the same in every world, so a lookup is one vector read.
     static size_t NextSystemSlot();
+    /// Calls `hook` on the phase's systems, then drops those that turned out to leave it empty.
+    template <class Hook> void RunSystems(SystemPhase phase, Hook hook);
     template <class T> static size_t SystemSlot() {
         static const size_t slot = NextSystemSlot();
         return slot;
@@ -198,7 +203,7 @@ private:
 
     std::vector<Component*> m_updateList;
     std::vector<Component*> m_lateList;
-    // Beside each list, one bit per entry: live and started. The frame touches only the components due,
+    // Beside each list, one bit per entry: due (live, started, not held). The frame touches only the components due,
     // not the hundreds of pooled ones waiting inactive.
     ReadyBits m_updateReady;
     ReadyBits m_lateReady;
@@ -218,6 +223,8 @@ private:
 
     std::vector<std::unique_ptr<System>> m_systems;
     std::vector<System*> m_systemsBySlot;
+    /// Per phase (FixedStep, Network, Input, Animate, Draw), the systems still taking part, in order.
+    std::vector<System*> m_phaseSystems[kSystemPhaseCount];
     Providers m_providers;
 
     std::unique_ptr<PendingScene> m_pendingScene;

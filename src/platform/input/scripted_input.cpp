@@ -1,5 +1,7 @@
 #include "platform/input/scripted_input.h"
 
+#include "platform/core/same_name.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,7 @@ namespace engine {
 namespace {
 
 bool Holds(const std::vector<std::string>& names, std::string_view name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
+    return std::any_of(names.begin(), names.end(), [name](const std::string& n) { return SameName(n, name); });
 }
 
 void Add(std::vector<std::string>& names, std::string_view name) {
@@ -21,7 +23,7 @@ void Add(std::vector<std::string>& names, std::string_view name) {
 void ScriptedInput::SetAxis(std::string_view name, float value) {
     const float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
     for (AxisValue& a : m_rawAxes) {
-        if (a.name == name) {
+        if (SameName(a.name, name)) {
             a.value = v;
             return;
         }
@@ -58,7 +60,7 @@ void ScriptedInput::Sample() {
 
 float ScriptedInput::Axis(std::string_view name) const {
     for (const AxisValue& a : m_axes) {
-        if (a.name == name) {
+        if (SameName(a.name, name)) {
             return a.value;
         }
     }

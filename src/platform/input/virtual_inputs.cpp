@@ -1,6 +1,7 @@
 #include "platform/input/virtual_inputs.h"
 
 #include "platform/core/log.h"
+#include "platform/core/same_name.h"
 
 #include <cmath>
 #include <utility>
@@ -18,7 +19,7 @@ VirtualInputs::VirtualInputs(std::string owner) : m_owner(std::move(owner)) {
 
 const VirtualInputs::Axis* VirtualInputs::FindAxis(std::string_view name) const {
     for (const Axis& a : m_axes) {
-        if (a.name == name) {
+        if (SameName(a.name, name)) {
             return &a;
         }
     }
@@ -27,7 +28,7 @@ const VirtualInputs::Axis* VirtualInputs::FindAxis(std::string_view name) const 
 
 const VirtualInputs::Button* VirtualInputs::FindButton(std::string_view name) const {
     for (const Button& b : m_buttons) {
-        if (b.name == name) {
+        if (SameName(b.name, name)) {
             return &b;
         }
     }
