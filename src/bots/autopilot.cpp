@@ -216,6 +216,10 @@ bool Autopilot::See(AutopilotSeen& seen) {
     }
     match::GameManager* gm = match::GameManager::Instance;
     const double now = engine::World::Current().time();
+    seen.enemies.clear();
+    seen.items.clear();
+    seen.orbs.clear();
+    seen.shots.clear();
     seen.position = me->transform().position();
     seen.forward = me->transform().forward();
     seen.bullet = me->bullet;
@@ -283,7 +287,7 @@ void Autopilot::Tick() {
         HoldStick(m_last.move);
         return;
     }
-    AutopilotSeen seen;
+    AutopilotSeen& seen = m_seen;
     if (!See(seen)) {
         m_last = AutopilotChoice{};
         m_device->Clear();
@@ -317,9 +321,8 @@ void Autopilot::Tick() {
 
 void Autopilot::HoldStick(Vec3 move) {
     const engine::Camera* cam = engine::Camera::main();
-    const Vec3 camForward = cam ? cam->transform().forward() : engine::kForward;
-    const Vec3 camRight = cam ? cam->transform().right() : engine::kRight;
-    const Vec2 stick = StickFor(move, camForward, camRight);
+    const engine::Quat camRotation = cam ? cam->transform().rotation() : engine::kIdentity;
+    const Vec2 stick = StickFor(move, engine::Forward(camRotation), engine::Right(camRotation));
     m_device->SetAxis("Horizontal", stick.x);
     m_device->SetAxis("Vertical", stick.y);
 }

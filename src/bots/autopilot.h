@@ -91,6 +91,7 @@ public:
     static engine::Vec2 StickFor(engine::Vec3 worldDir, engine::Vec3 camForward, engine::Vec3 camRight);
 
 private:
+    /// Fills every field of `seen` when it returns true.
     bool See(AutopilotSeen& seen);
     void Apply(const AutopilotChoice& choice);
     void HoldStick(engine::Vec3 move); ///< sets the stick to walk along `move` for the camera as it is now
@@ -104,6 +105,7 @@ private:
     double m_lastLook = 0.0;
     double m_nextLook = -1e9;
     std::vector<engine::Vec3> m_lastSeenAt; ///< per roster slot; NaN when not seen at the last look
+    AutopilotSeen m_seen;                   ///< kept from look to look for its lists' storage
 };
 
 /// Runs an autopilot in the input phase of every frame, after the devices were sampled, so its physics
