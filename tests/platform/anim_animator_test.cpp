@@ -252,6 +252,23 @@ TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
     EXPECT_EQ(animator->GetCurrentState(0).name, "A"); // still running the probe controller
 }
 
+// A parameter set by name after the controller changed goes to the new controller's parameter of that name,
+// wherever it sits among the others.
+TEST_F(AnimatorTest, ParametersFollowTheirNamesAcrossControllers) {
+    animator->SetFloat("f", 0.25f);
+    animator->SetFloat("mult", 2.0f);
+    animator->SetController(AnimatorController::Parse(
+        R"({"parameters": [{"name": "mult", "type": "float"}, {"name": "f", "type": "float"}], "layers": []})",
+        "swapped"));
+    animator->SetFloat("f", 0.75f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("f"), 0.75f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("mult"), 0.0f) << "a fresh controller starts from its defaults";
+    animator->SetFloat("mult", 3.0f);
+    animator->SetFloat("f", 0.5f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("mult"), 3.0f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("f"), 0.5f);
+}
+
 TEST(AnimatorControllerTest, BadDataIsDroppedWithALogLine) {
     std::vector<std::string> lines;
     Log::SetQuiet(true);

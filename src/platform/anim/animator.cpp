@@ -3,6 +3,7 @@
 #include "platform/anim/animation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/same_name.h"
 #include "platform/core/world.h"
 
 #include <algorithm>
@@ -105,12 +106,19 @@ int Animator::ParameterFor(std::string_view name, ParameterType type) const {
         Report("no controller");
         return -1;
     }
-    const int index = m_controller->FindParameter(name);
-    if (index < 0) {
-        Report("unknown parameter \"" + std::string(name) + "\"");
-        return -1;
+    // The fighters set one parameter by name every frame: the one found last is tried first. Names are
+    // unique in a controller, so a match is right whichever controller it was found in.
+    const auto& parameters = m_controller->parameters;
+    int index = m_lastParameter;
+    if (index < 0 || size_t(index) >= parameters.size() || !SameName(parameters[size_t(index)].name, name)) {
+        index = m_controller->FindParameter(name);
+        if (index < 0) {
+            Report("unknown parameter \"" + std::string(name) + "\"");
+            return -1;
+        }
+        m_lastParameter = index;
     }
-    const ParameterType actual = m_controller->parameters[size_t(index)].type;
+    const ParameterType actual = parameters[size_t(index)].type;
     // Reading a trigger as a bool is how game code asks whether it is still set.
     const bool fits = actual == type || (type == ParameterType::Bool && actual == ParameterType::Trigger);
     if (!fits) {

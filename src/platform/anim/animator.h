@@ -124,6 +124,7 @@ private:
     /// [layer][state] -> behaviours of that state, owned here.
     std::vector<std::vector<std::vector<std::unique_ptr<StateBehaviour>>>> m_behaviours;
     mutable std::set<std::string, std::less<>> m_reported;
+    mutable int m_lastParameter = -1; ///< the parameter found last, tried first
 };
 
 } // namespace engine
