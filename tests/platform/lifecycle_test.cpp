@@ -189,6 +189,22 @@ TEST_F(LifecycleTest, DisabledComponentDoesNotStartUntilEnabled) {
     EXPECT_EQ(Take(), (Events{"a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
 }
 
+// Components waiting to start keep their order through frames in which none of them could start.
+TEST_F(LifecycleTest, WaitingComponentsStartInTheOrderTheyFirstBecameLive) {
+    Probe& a = world.CreateObject("a").AddComponent<Probe>("a");
+    Probe& b = world.CreateObject("b").AddComponent<Probe>("b");
+    a.SetEnabled(false);
+    b.SetEnabled(false);
+    world.Step();
+    world.Step();
+    Take();
+    b.SetEnabled(true);
+    a.SetEnabled(true);
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"b:OnEnable", "a:OnEnable", "a:Start", "b:Start", "a:Update", "b:Update", "a:LateUpdate",
+                              "b:LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     struct Spawner : Component {
         void Update() override {

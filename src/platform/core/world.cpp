@@ -266,9 +266,12 @@ void World::RefreshLive(Component& c) {
     c.m_live = live;
     MarkReady(c);
     if (live) {
-        if (!c.m_started && !c.m_startQueued) {
-            c.m_startQueued = true;
-            m_startQueue.push_back(&c);
+        if (!c.m_started) {
+            m_startMayBeDue = true;
+            if (!c.m_startQueued) {
+                c.m_startQueued = true;
+                m_startQueue.push_back(&c);
+            }
         }
         c.OnEnable();
     } else {
@@ -411,23 +414,27 @@ void World::RunFrame(float unscaledDelta) {
 void World::RunStartsAndUpdates() {
     // Start runs for the components that became live before this phase began; components that become
     // live during it start in the next frame.
-    // Swapped with a kept vector: pooled objects wait in the queue for frames, and a fresh vector would
-    // allocate for them every frame.
-    m_starting.swap(m_startQueue);
-    for (Component* c : m_starting) {
-        if (c->m_destroyed) {
-            continue;
+    // Pooled objects wait in the queue for frames; while none of it became live since the last pass, a
+    // pass would start nothing and keep the queue as it is. Swapped with a kept vector, so a pass
+    // allocates nothing for them.
+    if (m_startMayBeDue) {
+        m_startMayBeDue = false;
+        m_starting.swap(m_startQueue);
+        for (Component* c : m_starting) {
+            if (c->m_destroyed) {
+                continue;
+            }
+            if (!c->m_live) {
+                m_startQueue.push_back(c); // still waiting to become live
+                continue;
+            }
+            c->m_startQueued = false;
+            c->m_started = true;
+            MarkReady(*c);
+            c->Start();
         }
-        if (!c->m_live) {
-            m_startQueue.push_back(c); // still waiting to become live
-            continue;
-        }
-        c->m_startQueued = false;
-        c->m_started = true;
-        MarkReady(*c);
-        c->Start();
+        m_starting.clear();
     }
-    m_starting.clear();
     const size_t count = m_updateList.size();
     for (size_t i = m_updateReady.Next(0, count); i < count; i = m_updateReady.Next(i + 1, count)) {
         Component* c = m_updateList[i];

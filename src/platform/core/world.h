@@ -209,6 +209,7 @@ private:
     ReadyBits m_lateReady;
     std::vector<Component*> m_startQueue;
     std::vector<Component*> m_starting; ///< the start queue being worked through, kept for its storage
+    bool m_startMayBeDue = false;       ///< a component waiting to start became live since the last pass
     std::vector<GameObject*> m_destroyQueue;
     // Entries cleared (null) in each list since it was last closed up.
     size_t m_updateHoles = 0;
