@@ -33,9 +33,10 @@ game_run() {
         tail -n 1
 }
 
-# The fastest of JSON lines (one a line) by wall time.
+# The fastest of JSON lines (one a line) by speed: the game rounds its wall time to the millisecond, a
+# thirtieth of a six-fighter minute, while its speed keeps four or five figures.
 fastest() {
-    python3 -c "import json,sys; print(min(sys.stdin.read().split(chr(10))[:-1], key=lambda l: json.loads(l)['wall_seconds']))"
+    python3 -c "import json,sys; print(max(sys.stdin.read().split(chr(10))[:-1], key=lambda l: json.loads(l)['speed']))"
 }
 
 run() {
@@ -52,7 +53,7 @@ run() {
     python3 - "$label" "$fighters" "$game" "$floor_line" <<'PY'
 import json, sys
 label, fighters, game, floor = sys.argv[1], int(sys.argv[2]), json.loads(sys.argv[3]), json.loads(sys.argv[4])
-per = game['wall_seconds'] / (game['frames'] * fighters) * 1e6
+per = game['sim_seconds'] / game['speed'] / (game['frames'] * fighters) * 1e6
 print(f"{label:<22} game {game['speed']:8.1f} sim-s/s  floor {floor['speed']:8.1f} sim-s/s  "
       f"ratio {game['speed'] / floor['speed']:5.2f}x  {per:6.2f} us/fighter-frame  peak {game['peak_rss_mb']:.1f} MiB")
 PY
