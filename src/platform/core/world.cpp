@@ -231,7 +231,7 @@ void World::Awaken(const std::vector<GameObject*>& objects) {
 void World::OnComponentAttached(Component& c) {
     WorldScope scope(*this);
     c.m_serial = m_nextSerial++;
-    ++m_hierarchyVersion;
+    c.gameObject().transform().Restructured();
     c.m_updateSlot = uint32_t(m_updateList.size());
     m_updateList.push_back(&c);
     m_updateReady.Resize(m_updateList.size());

@@ -117,7 +117,6 @@ void PhysicsWorld::Add(Collider& c) {
         return; // the shape logged why
     }
     GameObject& go = c.gameObject();
-    m_world = &go.world();
     c.m_shape = std::move(shape);
     c.m_object = std::make_unique<btCollisionObject>();
     c.m_object->setCollisionShape(c.m_shape.get());
@@ -193,6 +192,10 @@ void PhysicsWorld::Remove(Collider& c) {
     m_colliders.pop_back();
     m_live.erase(&c);
     m_moversStale = true;
+    if (c.m_restructured) {
+        std::erase(m_restructured, &c);
+        c.m_restructured = false;
+    }
     // Forget its overlaps, so that coming back reports them again.
     const uint64_t s = c.serial();
     std::erase_if(m_touching, [s](const auto& key) { return key.first == s || key.second == s; });
@@ -203,7 +206,6 @@ void PhysicsWorld::Remove(Collider& c) {
 
 void PhysicsWorld::Add(Rigidbody& body) {
     ENGINE_ASSERT(!body.m_physics, "rigid body added to physics twice");
-    m_world = &body.gameObject().world();
     body.m_physics = this;
     body.m_index = m_bodies.size();
     m_bodies.push_back(&body);
@@ -225,6 +227,14 @@ public:
     void TransformChanged(Transform&) override {
         for (Collider* c : colliders) {
             c->m_poseTouched = true;
+        }
+    }
+    void HierarchyChanged(Transform&) override {
+        for (Collider* c : colliders) {
+            if (!c->m_restructured) {
+                c->m_restructured = true;
+                m_physics.m_restructured.push_back(c);
+            }
         }
     }
     void TransformGone(Transform& t) override { m_physics.Forget(t); }
@@ -444,26 +454,32 @@ void PhysicsWorld::FlushBroadphase() {
 }
 
 void PhysicsWorld::RefreshMovers() {
-    // Mover status can only change when a component is attached or an object changes parent.
-    const bool hierarchyChanged = m_world && m_world->hierarchyVersion() != m_seenHierarchy;
-    if (!hierarchyChanged && !m_moversStale) {
+    // Mover status can only change when a component is attached or an object changes parent, and only for
+    // the colliders at or below that object: the ones its watch holds.
+    if (m_restructured.empty() && !m_moversStale) {
         return;
     }
-    if (hierarchyChanged) {
-        m_seenHierarchy = m_world->hierarchyVersion();
-        for (Collider* c : m_colliders) {
-            if (const bool moves = AnyMover(c->gameObject()); moves != c->m_moves) {
-                c->m_moves = moves;
-                Withdraw(*c);
-                Insert(*c);
-            }
-            // A new parent moves the pose without a write; the chain watched may be another one now.
-            c->m_poseTouched = true;
-            if (!WatchesItsChain(*c)) {
-                Unwatch(*c);
-                Watch(*c);
-            }
+    // In the order of the collider list, as a walk of the whole list would meet them.
+    std::sort(m_restructured.begin(), m_restructured.end(),
+              [](const Collider* a, const Collider* b) { return a->m_index < b->m_index; });
+    for (Collider* c : m_restructured) {
+        c->m_restructured = false;
+        if (const bool moves = AnyMover(c->gameObject()); moves != c->m_moves) {
+            c->m_moves = moves;
+            m_moversStale = true;
+            Withdraw(*c);
+            Insert(*c);
         }
+        // A new parent moves the pose without a write; the chain watched may be another one now.
+        c->m_poseTouched = true;
+        if (!WatchesItsChain(*c)) {
+            Unwatch(*c);
+            Watch(*c);
+        }
+    }
+    m_restructured.clear();
+    if (!m_moversStale) {
+        return;
     }
     m_movers.clear();
     for (Collider* c : m_colliders) {

@@ -168,7 +168,9 @@ private:
     // Their proxies, sorted, while the step drops the pairs that came apart.
     std::vector<const btBroadphaseProxy*> m_staleProxies;
     bool m_moversStale = true;
-    uint64_t m_seenHierarchy = 0;
+    // Colliders under a transform that got a new parent or whose object got a component since the step
+    // last looked: their mover status and the chain they watch are read again, and only theirs.
+    std::vector<Collider*> m_restructured;
     std::vector<Rigidbody*> m_bodies;
     // Pairs overlapping after the last step, by (lower serial, higher serial), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> m_touching;
@@ -176,7 +178,6 @@ private:
     std::vector<std::pair<Collider*, Collider*>> m_touchingNow;
     std::vector<std::pair<Collider*, Collider*>> m_started;
     std::vector<Collider*> m_scratchFound;
-    World* m_world = nullptr;
     uint64_t m_syncFrame = ~uint64_t(0);
     Phase m_syncPhase = Phase::Time;
 };
