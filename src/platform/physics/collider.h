@@ -91,7 +91,7 @@ private:
     // read sets this, so a collider that nobody moved costs the step a look at its own fields.
     bool m_poseTouched = false;
     std::vector<Transform*> m_watching;
-    bool m_restructured = false; // in the physics world's list of colliders whose hierarchy changed
+    bool m_restructured = false;    // in the physics world's list of colliders whose hierarchy changed
     bool m_broadphaseStale = false; // left its broadphase bounds since the step last looked for its pairs
     // The broadphase bounds: its shape's grown by a margin, so small moves stay inside them.
     Vec3 m_fatLo{0.0f};
