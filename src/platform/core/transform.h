@@ -10,8 +10,9 @@ class GameObject;
 class Transform;
 
 /// Hears every change of the transforms it watches: their local values, their object's layer, a new
-/// parent or a new component on their object, their destruction. A transform has at most one watcher (the physics world
-/// watches what its still colliders hang from), so the game's many writes to unwatched transforms cost one test.
+/// parent or a new component on their object, their destruction. A transform has at most one watcher (the
+/// physics world watches what its still colliders hang from), so the game's many writes to unwatched
+/// transforms cost one test.
 class TransformWatcher {
 public:
     virtual ~TransformWatcher() = default;
