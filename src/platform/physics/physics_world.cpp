@@ -49,6 +49,11 @@ void BroadphaseBounds(const btCollisionObject& object, btVector3& lo, btVector3&
 // the narrowphase tells what really touches.
 constexpr float kBroadphaseMargin = 0.5f;
 
+// A proxy's bit among the 1024 of the moved proxies' filter.
+size_t ProxyBit(const btBroadphaseProxy* p) {
+    return size_t(((uintptr_t(p) >> 4) * 0x9E3779B97F4A7C15ull) >> 54);
+}
+
 std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
     return std::minmax(a.serial(), b.serial());
 }
@@ -421,12 +426,17 @@ void PhysicsWorld::FlushBroadphase() {
     btOverlappingPairCache& cache = *m_bt->broadphase.getOverlappingPairCache();
     // Only a moved collider's pairs can have come apart: the bounds of two still ones stay as they were.
     m_staleProxies.clear();
+    m_staleBits.fill(0);
     for (const Collider* c : m_stale) {
-        m_staleProxies.push_back(c->m_object->getBroadphaseHandle());
+        const btBroadphaseProxy* p = c->m_object->getBroadphaseHandle();
+        m_staleProxies.push_back(p);
+        m_staleBits[ProxyBit(p) / 64] |= uint64_t(1) << (ProxyBit(p) % 64);
     }
     std::sort(m_staleProxies.begin(), m_staleProxies.end(), std::less<>());
     const auto moved = [this](const btBroadphaseProxy* p) {
-        return std::binary_search(m_staleProxies.begin(), m_staleProxies.end(), p, std::less<>());
+        const size_t bit = ProxyBit(p);
+        return (m_staleBits[bit / 64] >> (bit % 64) & 1) != 0 &&
+               std::binary_search(m_staleProxies.begin(), m_staleProxies.end(), p, std::less<>());
     };
     btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
     for (int i = 0; i < pairs.size();) {
