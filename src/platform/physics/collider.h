@@ -93,6 +93,9 @@ private:
     std::vector<Transform*> m_watching;
     bool m_restructured = false;    // in the physics world's list of colliders whose hierarchy changed
     bool m_broadphaseStale = false; // left its broadphase bounds since the step last looked for its pairs
+    // Its shape's bounds grown by the contact threshold, as of its last sync.
+    Vec3 m_boundsLo{0.0f};
+    Vec3 m_boundsHi{0.0f};
     // The broadphase bounds: its shape's grown by a margin, so small moves stay inside them.
     Vec3 m_fatLo{0.0f};
     Vec3 m_fatHi{0.0f};

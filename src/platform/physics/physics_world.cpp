@@ -83,6 +83,7 @@ PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
     m_bt->broadphase.m_deferedcollide = true;
     // Colliders are brought up to date by SyncCollider; nothing else needs its bounds refreshed.
     m_bt->world.setForceUpdateAllAabbs(false);
+    m_bt->dispatcher.setNearCallback(&NearCallback);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -154,6 +155,8 @@ void PhysicsWorld::Insert(Collider& c) {
     btVector3 lo;
     btVector3 hi;
     BroadphaseBounds(*c.m_object, lo, hi);
+    c.m_boundsLo = FromBt(lo);
+    c.m_boundsHi = FromBt(hi);
     const Vec3 margin(kBroadphaseMargin);
     c.m_fatLo = FromBt(lo) - margin;
     c.m_fatHi = FromBt(hi) + margin;
@@ -380,6 +383,8 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         m_index.Update(c, c.m_indexLayer, lo, hi);
         const Vec3 exactLo = FromBt(lo);
         const Vec3 exactHi = FromBt(hi);
+        c.m_boundsLo = exactLo;
+        c.m_boundsHi = exactHi;
         if (glm::any(glm::lessThan(exactLo, c.m_fatLo)) || glm::any(glm::greaterThan(exactHi, c.m_fatHi))) {
             const Vec3 margin(kBroadphaseMargin);
             c.m_fatLo = exactLo - margin;
@@ -413,6 +418,24 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         Withdraw(c);
         Insert(c);
     }
+}
+
+// A pair of the broadphase whose shapes' own bounds, each grown by the contact threshold, lie apart has
+// nothing closer than twice that threshold, so no contact that touches: the narrowphase is spared for the
+// many pairs that only the broadphase margin brings together (a crowd's hit zones and its fighters).
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+    const Collider* a = ColliderOf(pair.m_pProxy0);
+    const Collider* b = ColliderOf(pair.m_pProxy1);
+    if (a && b && !BoundsMeet(*a, *b)) {
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool PhysicsWorld::BoundsMeet(const Collider& a, const Collider& b) {
+    return glm::all(glm::lessThanEqual(a.m_boundsLo, b.m_boundsHi)) &&
+           glm::all(glm::lessThanEqual(b.m_boundsLo, a.m_boundsHi));
 }
 
 bool PhysicsWorld::FatBoundsMeet(const Collider& a, const Collider& b) {

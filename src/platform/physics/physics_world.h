@@ -19,6 +19,9 @@
 #include <vector>
 
 class btBroadphaseProxy;
+struct btBroadphasePair;
+class btCollisionDispatcher;
+struct btDispatcherInfo;
 class btCollisionObject;
 class btCollisionWorld;
 class btConvexShape;
@@ -116,6 +119,10 @@ private:
     void FlushBroadphase();
     /// True when the two colliders' broadphase bounds meet (touching counts).
     static bool FatBoundsMeet(const Collider& a, const Collider& b);
+    /// True when the two colliders' own bounds, grown by the contact threshold, meet (touching counts).
+    static bool BoundsMeet(const Collider& a, const Collider& b);
+    /// The narrowphase of one pair of the broadphase, skipped when their own bounds lie apart.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     /// Puts the collider's objects into the Bullet worlds (the solid world too when it is solid) and takes
     /// them out again; both make the pair search ask the pair filter afresh.
     void Insert(Collider& c);
