@@ -283,6 +283,12 @@ void World::MarkReady(Component& c) {
 }
 
 void World::RefreshActivation(GameObject& root) {
+    // Each object's state follows its parent's, so when the root's holds nothing below it changes either
+    // (a pooled object, inactive, put under another parent).
+    const Transform* parent = root.m_transform.parent();
+    if ((root.m_activeSelf && (!parent || parent->gameObject().m_activeInHierarchy)) == root.m_activeInHierarchy) {
+        return;
+    }
     WorldScope scope(*this);
     std::vector<GameObject*> all;
     CollectHierarchy(root, all);
