@@ -11,7 +11,6 @@
 #include "platform/physics/sphere_overlap.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace engine {
 namespace {
@@ -49,11 +48,6 @@ void BroadphaseBounds(const btCollisionObject& object, btVector3& lo, btVector3&
 // the narrowphase tells what really touches.
 constexpr float kBroadphaseMargin = 0.5f;
 
-// A proxy's bit among the 1024 of the moved proxies' filter.
-size_t ProxyBit(const btBroadphaseProxy* p) {
-    return size_t(((uintptr_t(p) >> 4) * 0x9E3779B97F4A7C15ull) >> 54);
-}
-
 std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
     return std::minmax(a.serial(), b.serial());
 }
@@ -77,7 +71,7 @@ private:
 
 PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
     : m_layers(def.layers), m_bt(std::make_unique<Bullet>()), m_filter(std::make_unique<PairFilter>(*this)) {
-    m_bt->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
+    m_bt->pairs.setOverlapFilterCallback(m_filter.get());
     // The broadphase keeps the proxies and the pair cache, no more: its trees are never collided, and a new
     // proxy is not collided against them either. FlushBroadphase finds the pairs.
     m_bt->broadphase.m_deferedcollide = true;
@@ -446,30 +440,19 @@ void PhysicsWorld::FlushBroadphase() {
     if (m_stale.empty()) {
         return;
     }
-    btOverlappingPairCache& cache = *m_bt->broadphase.getOverlappingPairCache();
+    btOverlappingPairCache& cache = m_bt->pairs;
     // Only a moved collider's pairs can have come apart: the bounds of two still ones stay as they were.
-    m_staleProxies.clear();
-    m_staleBits.fill(0);
-    for (const Collider* c : m_stale) {
-        const btBroadphaseProxy* p = c->m_object->getBroadphaseHandle();
-        m_staleProxies.push_back(p);
-        m_staleBits[ProxyBit(p) / 64] |= uint64_t(1) << (ProxyBit(p) % 64);
-    }
-    std::sort(m_staleProxies.begin(), m_staleProxies.end(), std::less<>());
-    const auto moved = [this](const btBroadphaseProxy* p) {
-        const size_t bit = ProxyBit(p);
-        return (m_staleBits[bit / 64] >> (bit % 64) & 1) != 0 &&
-               std::binary_search(m_staleProxies.begin(), m_staleProxies.end(), p, std::less<>());
-    };
-    btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
-    for (int i = 0; i < pairs.size();) {
-        btBroadphaseProxy* a = pairs[i].m_pProxy0;
-        btBroadphaseProxy* b = pairs[i].m_pProxy1;
-        if ((moved(a) || moved(b)) && !FatBoundsMeet(*ColliderOf(a), *ColliderOf(b))) {
-            cache.removeOverlappingPair(a, b, &m_bt->dispatcher); // the last pair takes its place
-            continue;
+    for (Collider* c : m_stale) {
+        btBroadphaseProxy* proxy = c->m_object->getBroadphaseHandle();
+        std::vector<btBroadphaseProxy*>& paired = c->m_pairedWith;
+        for (size_t i = 0; i < paired.size();) {
+            btBroadphaseProxy* other = paired[i];
+            if (!FatBoundsMeet(*c, *ColliderOf(other))) {
+                cache.removeOverlappingPair(proxy, other, &m_bt->dispatcher); // takes it off the list
+                continue;
+            }
+            ++i;
         }
-        ++i;
     }
     for (Collider* c : m_stale) {
         btBroadphaseProxy* proxy = c->m_object->getBroadphaseHandle();
@@ -577,8 +560,7 @@ void PhysicsWorld::FindPairs(std::vector<std::pair<Collider*, Collider*>>& start
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         dispatcher.getManifoldByIndexInternal(i)->clearManifold();
     }
-    dispatcher.dispatchAllCollisionPairs(m_bt->broadphase.getOverlappingPairCache(), m_bt->world.getDispatchInfo(),
-                                         &dispatcher);
+    dispatcher.dispatchAllCollisionPairs(&m_bt->pairs, m_bt->world.getDispatchInfo(), &dispatcher);
 
     std::vector<std::pair<Collider*, Collider*>>& now = m_touchingNow;
     now.clear();

@@ -8,7 +8,6 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/query_index.h"
 
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -173,10 +172,6 @@ private:
     PairIndex m_pairs;
     // Colliders whose broadphase bounds changed since the step last looked for their pairs, in that order.
     std::vector<Collider*> m_stale;
-    // Their proxies, sorted, while the step drops the pairs that came apart, and a bit for each by its
-    // address: most pairs hold no moved proxy, and one bit tells so without the search.
-    std::vector<const btBroadphaseProxy*> m_staleProxies;
-    std::array<uint64_t, 16> m_staleBits{};
     bool m_moversStale = true;
     // Colliders under a transform that got a new parent or whose object got a component since the step
     // last looked: their mover status and the chain they watch are read again, and only theirs.
