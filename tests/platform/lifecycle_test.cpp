@@ -1,3 +1,4 @@
+#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/scene/template.h"
 
@@ -361,6 +362,31 @@ TEST_F(LifecycleTest, SystemsRunInTheOrderAddedInThePhasesTheyTakePartIn) {
         EXPECT_EQ(Take(), (Events{"reader:SampleInput", "adder:Advance", "late:Advance", "reader:Draw", "late:Draw"}))
             << "frame " << frame;
     }
+}
+
+// Registered components as the renderers use them: Add in Awake, Remove in OnDestroy.
+struct Listed : Component {
+    void Awake() override { world().EnsureSystem<Registry<Listed>>().Add(*this); }
+    void OnDestroy() override { world().EnsureSystem<Registry<Listed>>().Remove(*this); }
+};
+
+TEST_F(LifecycleTest, RegistryKeepsRegistrationOrderAcrossDestroysInOneFrame) {
+    Registry<Listed>& listed = world.EnsureSystem<Registry<Listed>>();
+    std::vector<Listed*> made;
+    for (int i = 0; i < 6; ++i) {
+        made.push_back(&world.CreateObject("o" + std::to_string(i)).AddComponent<Listed>());
+    }
+    world.Destroy(made[0]->gameObject());
+    world.Destroy(made[3]->gameObject());
+    world.Destroy(made[5]->gameObject());
+    world.Step();
+    EXPECT_EQ(listed.items(), (std::vector<Listed*>{made[1], made[2], made[4]}));
+
+    // Taken out and put back before anyone looks: the one left is the one put back, at the end.
+    listed.Remove(*made[1]);
+    listed.Add(*made[1]);
+    listed.Remove(*made[2]);
+    EXPECT_EQ(listed.items(), (std::vector<Listed*>{made[4], made[1]}));
 }
 
 TEST_F(LifecycleTest, HandlesReadAsNoneOnceTheObjectIsGone) {

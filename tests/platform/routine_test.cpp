@@ -101,6 +101,30 @@ TEST_F(RoutineTest, StoppedByNameByDeactivationAndByDestroyButNotByDisable) {
     EXPECT_EQ(world.routines().size(), 0u);
 }
 
+// However a component's earlier routine ended, hiding the object still stops the one it runs now.
+TEST_F(RoutineTest, DeactivationStopsTheRoutineLeftAfterOthersEnded) {
+    for (const char* ending : {"finished", "stopped", "stopped itself"}) {
+        SCOPED_TRACE(ending);
+        const std::string how = ending;
+        if (how == "finished") {
+            r.StartRoutine("first", r.Ticks("t", 0.1f, 1));
+            world.Step();
+            world.Step();
+        } else if (how == "stopped") {
+            r.StartRoutine("first", r.Ticks("t", 0.1f, 100));
+            r.StopRoutine("first");
+        } else {
+            r.StartRoutine("self", r.StopsItself());
+            world.Step();
+        }
+        ASSERT_FALSE(r.IsRoutineRunning("first"));
+        r.StartRoutine("left", r.Ticks("l", 0.1f, 100));
+        go.SetActive(false);
+        EXPECT_FALSE(r.IsRoutineRunning("left"));
+        go.SetActive(true);
+    }
+}
+
 TEST_F(RoutineTest, RoutineMayStopItself) {
     r.StartRoutine("self", r.StopsItself());
     world.Step();

@@ -107,6 +107,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class RoutineScheduler;
 
     /// Its Update and LateUpdate are due this frame.
     bool due() const { return m_live && m_started && !m_updatesHeld; }
@@ -124,6 +125,10 @@ private:
     bool m_destroyed = false;
     uint32_t m_updateSlot = 0; ///< index in the world's update list, read only when that entry is this
     uint32_t m_lateSlot = 0;
+    /// Routines of this component that have not stopped, so that stopping all of a component's routines,
+    /// done for every component of a destroyed or hidden object, walks the scheduler's list only when
+    /// there is one.
+    uint32_t m_routines = 0;
 };
 
 } // namespace engine

@@ -44,6 +44,7 @@ void RoutineScheduler::Start(Component& owner, std::string name, Routine routine
     state->handle = routine.Release();
     state->handle.promise().state = state;
     m_routines.push_back(state);
+    ++owner.m_routines;
     Resume(*state);
 }
 
@@ -63,16 +64,16 @@ void RoutineScheduler::Resume(RoutineState& state) {
     state.running = true;
     state.handle.resume();
     state.running = false;
-    if (state.handle.done()) {
-        state.stopped = true;
-    }
-    if (state.stopped) {
+    if (state.handle.done() || state.stopped) {
         Kill(state);
     }
 }
 
 void RoutineScheduler::Kill(RoutineState& state) {
-    state.stopped = true;
+    if (!state.stopped) {
+        state.stopped = true;
+        --state.owner->m_routines;
+    }
     if (!state.running && state.handle) {
         state.handle.destroy();
         state.handle = {};
@@ -90,6 +91,9 @@ void RoutineScheduler::Stop(const Component& owner, std::string_view name) {
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
+    if (owner.m_routines == 0) {
+        return;
+    }
     for (RoutineState* s : m_routines) {
         if (s->owner == &owner && !s->stopped) {
             Kill(*s);

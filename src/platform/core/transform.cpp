@@ -121,7 +121,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
     m_parent = parent;
-    ++world.m_hierarchyVersion;
+    Restructured();
     if (parent) {
         parent->m_children.push_back(this);
     } else {

@@ -9,14 +9,18 @@ namespace engine {
 class GameObject;
 class Transform;
 
-/// Hears every change of the transforms it watches: their local values, their object's layer, their
-/// destruction. A transform has at most one watcher (the physics world watches what its still colliders
-/// hang from), so the game's many writes to unwatched transforms cost one test.
+/// Hears every change of the transforms it watches: their local values, their object's layer, a new
+/// parent or a new component on their object, their destruction. A transform has at most one watcher (the
+/// physics world watches what its still colliders hang from), so the game's many writes to unwatched
+/// transforms cost one test.
 class TransformWatcher {
 public:
     virtual ~TransformWatcher() = default;
     /// A local value or the object's layer changed.
     virtual void TransformChanged(Transform& transform) = 0;
+    /// The transform went under another parent, or its object got a component: what hangs from it may
+    /// move, or hang, differently now.
+    virtual void HierarchyChanged(Transform& transform) = 0;
     /// The transform is being destroyed; the watcher must forget it.
     virtual void TransformGone(Transform& transform) = 0;
 };
@@ -91,6 +95,11 @@ private:
     void Changed() {
         if (m_watcher) {
             m_watcher->TransformChanged(*this);
+        }
+    }
+    void Restructured() {
+        if (m_watcher) {
+            m_watcher->HierarchyChanged(*this);
         }
     }
 

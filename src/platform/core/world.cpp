@@ -235,7 +235,7 @@ void World::Awaken(const std::vector<GameObject*>& objects) {
 void World::OnComponentAttached(Component& c) {
     WorldScope scope(*this);
     c.m_serial = m_nextSerial++;
-    ++m_hierarchyVersion;
+    c.gameObject().transform().Restructured();
     c.m_updateSlot = uint32_t(m_updateList.size());
     m_updateList.push_back(&c);
     m_updateReady.Resize(m_updateList.size());
@@ -290,6 +290,12 @@ void World::MarkReady(Component& c) {
 }
 
 void World::RefreshActivation(GameObject& root) {
+    // Each object's state follows its parent's, so when the root's holds nothing below it changes either
+    // (a pooled object, inactive, put under another parent).
+    const Transform* parent = root.m_transform.parent();
+    if ((root.m_activeSelf && (!parent || parent->gameObject().m_activeInHierarchy)) == root.m_activeInHierarchy) {
+        return;
+    }
     WorldScope scope(*this);
     std::vector<GameObject*> all;
     CollectHierarchy(root, all);

@@ -96,9 +96,6 @@ public:
     void SetTimeScale(float scale);
     float fixedDeltaTime() const { return m_def.fixedDeltaTime; }
     uint64_t frameCount() const { return m_frame; }
-    /// Grows whenever a component is attached or an object changes parent; systems that cache what an
-    /// object's hierarchy holds compare it to know when to look again.
-    uint64_t hierarchyVersion() const { return m_hierarchyVersion; }
     const WorldDef& def() const { return m_def; }
 
     // ---- Routines and invocations ----
@@ -241,7 +238,6 @@ private:
     float m_timeScale = 1.0f;
     double m_fixedAccumulator = 0.0;
     uint64_t m_frame = 0;
-    uint64_t m_hierarchyVersion = 0;
 };
 
 /// Makes a world the current one of this thread until the scope ends, then restores the one before. Code

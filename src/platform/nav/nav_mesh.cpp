@@ -22,6 +22,10 @@ namespace {
 
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxQueryNodes = 2048;
+// A crowd that outgrows its first size is a big one, so it grows eightfold: Detour's neighbour grid hashes
+// into four buckets per agent it has room for, and in a grid filled to its room each of the agents'
+// neighbour searches walks past the agents of other cells that share its buckets.
+constexpr int kGrowth = 8;
 
 // Owns the intermediate Recast objects of one build.
 struct RecastScratch {
@@ -103,7 +107,7 @@ bool NavMesh::Grow() {
     if (m_capacity >= kMaxCrowd) {
         return false;
     }
-    const int capacity = std::min(kMaxCrowd, m_capacity * 2);
+    const int capacity = std::min(kMaxCrowd, m_capacity * kGrowth);
     std::unique_ptr<dtCrowd, DetourDeleter> crowd = MakeCrowd(capacity);
     if (!crowd) {
         Log::Line("nav mesh: could not make a crowd of " + std::to_string(capacity) + " agents");
@@ -256,7 +260,7 @@ NavBuildStatus NavMesh::Build(const MapData& map) {
     // Room for every agent already registered, so a rebuild never leaves one off.
     int capacity = m_def.maxAgents;
     while (capacity < int(m_agents.size()) && capacity < kMaxCrowd) {
-        capacity = std::min(kMaxCrowd, capacity * 2);
+        capacity = std::min(kMaxCrowd, capacity * kGrowth);
     }
     std::unique_ptr<dtCrowd, DetourDeleter> crowd = MakeCrowd(capacity);
     if (!crowd) {

@@ -27,7 +27,7 @@ struct NavMeshDef {
     float agentHeight = 2.0f; ///< Lowest ceiling an agent fits under.
     float agentClimb = 0.4f;  ///< Highest step an agent walks up.
     float agentMaxSlope = 45.0f;
-    /// Agents the crowd holds at first; it doubles whenever an agent finds it full, up to kMaxCrowd.
+    /// Agents the crowd holds at first; it grows eightfold whenever an agent finds it full, up to kMaxCrowd.
     int maxAgents = 128;
     /// Crowd steps per second of game time. Between steps the agents' objects are placed between their
     /// last two crowd positions, so motion stays smooth at any frame rate.
@@ -105,7 +105,7 @@ private:
     bool FindNearest(Vec3 point, float maxDistance, uint64_t& ref, float nearest[3]) const;
     void Clear();
     std::unique_ptr<dtCrowd, DetourDeleter> MakeCrowd(int capacity) const;
-    /// Makes room for one more agent: a crowd twice as large, every agent on it again where it stood, at its
+    /// Makes room for one more agent: a crowd eight times as large, every agent on it again where it stood, at its
     /// velocity and toward its destination. False when the crowd cannot grow.
     bool Grow();
 

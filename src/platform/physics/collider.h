@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class btBroadphaseProxy;
 class btCollisionObject;
 class btCollisionShape;
 
@@ -58,6 +59,7 @@ private:
     friend class PhysicsWorld;
     friend class QueryIndex;
     friend class PairIndex;
+    friend class PairCache;
 
     uint64_t m_serial = 0;
     PhysicsWorld* m_physics = nullptr;
@@ -91,12 +93,17 @@ private:
     // read sets this, so a collider that nobody moved costs the step a look at its own fields.
     bool m_poseTouched = false;
     std::vector<Transform*> m_watching;
+    bool m_restructured = false;    // in the physics world's list of colliders whose hierarchy changed
     bool m_broadphaseStale = false; // left its broadphase bounds since the step last looked for its pairs
+    // Its shape's bounds grown by the contact threshold, as of its last sync.
+    Vec3 m_boundsLo{0.0f};
+    Vec3 m_boundsHi{0.0f};
     // The broadphase bounds: its shape's grown by a margin, so small moves stay inside them.
     Vec3 m_fatLo{0.0f};
     Vec3 m_fatHi{0.0f};
-    size_t m_pairSlot = 0; // where its entry is in the pair index's list of its layer
-    size_t m_index = 0;    // position in the physics world's list
+    size_t m_pairSlot = 0;                        // where its entry is in the pair index's list of its layer
+    std::vector<btBroadphaseProxy*> m_pairedWith; // the proxies its proxy pairs with in the pair cache
+    size_t m_index = 0;                           // position in the physics world's list
 };
 
 /// Sphere of `radius` units around `center`.

@@ -48,9 +48,11 @@ void PairIndex::Meeting(uint32_t mask, Vec3 lo, Vec3 hi, bool trigger, bool move
         if (!(mask & (uint32_t(1) << layer))) {
             continue;
         }
+        // Every test of an entry at once, with no branch between them: nearly all entries fail one, and
+        // a chain of jumps mispredicts on which.
         for (const Entry& e : m_layers[size_t(layer)]) {
-            if ((trigger || e.trigger) && (moves || e.moves) && e.lo.x <= hi.x && e.hi.x >= lo.x && e.lo.y <= hi.y &&
-                e.hi.y >= lo.y && e.lo.z <= hi.z && e.hi.z >= lo.z) {
+            if ((trigger | e.trigger) & (moves | e.moves) & (e.lo.x <= hi.x) & (e.hi.x >= lo.x) & (e.lo.y <= hi.y) &
+                (e.hi.y >= lo.y) & (e.lo.z <= hi.z) & (e.hi.z >= lo.z)) {
                 visit(*e.collider);
             }
         }

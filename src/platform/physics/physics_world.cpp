@@ -11,7 +11,6 @@
 #include "platform/physics/sphere_overlap.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace engine {
 namespace {
@@ -72,12 +71,13 @@ private:
 
 PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
     : m_layers(def.layers), m_bt(std::make_unique<Bullet>()), m_filter(std::make_unique<PairFilter>(*this)) {
-    m_bt->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
+    m_bt->pairs.setOverlapFilterCallback(m_filter.get());
     // The broadphase keeps the proxies and the pair cache, no more: its trees are never collided, and a new
     // proxy is not collided against them either. FlushBroadphase finds the pairs.
     m_bt->broadphase.m_deferedcollide = true;
     // Colliders are brought up to date by SyncCollider; nothing else needs its bounds refreshed.
     m_bt->world.setForceUpdateAllAabbs(false);
+    m_bt->dispatcher.setNearCallback(&NearCallback);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -117,7 +117,6 @@ void PhysicsWorld::Add(Collider& c) {
         return; // the shape logged why
     }
     GameObject& go = c.gameObject();
-    m_world = &go.world();
     c.m_shape = std::move(shape);
     c.m_object = std::make_unique<btCollisionObject>();
     c.m_object->setCollisionShape(c.m_shape.get());
@@ -150,6 +149,8 @@ void PhysicsWorld::Insert(Collider& c) {
     btVector3 lo;
     btVector3 hi;
     BroadphaseBounds(*c.m_object, lo, hi);
+    c.m_boundsLo = FromBt(lo);
+    c.m_boundsHi = FromBt(hi);
     const Vec3 margin(kBroadphaseMargin);
     c.m_fatLo = FromBt(lo) - margin;
     c.m_fatHi = FromBt(hi) + margin;
@@ -193,6 +194,10 @@ void PhysicsWorld::Remove(Collider& c) {
     m_colliders.pop_back();
     m_live.erase(&c);
     m_moversStale = true;
+    if (c.m_restructured) {
+        std::erase(m_restructured, &c);
+        c.m_restructured = false;
+    }
     // Forget its overlaps, so that coming back reports them again.
     const uint64_t s = c.serial();
     std::erase_if(m_touching, [s](const auto& key) { return key.first == s || key.second == s; });
@@ -203,7 +208,6 @@ void PhysicsWorld::Remove(Collider& c) {
 
 void PhysicsWorld::Add(Rigidbody& body) {
     ENGINE_ASSERT(!body.m_physics, "rigid body added to physics twice");
-    m_world = &body.gameObject().world();
     body.m_physics = this;
     body.m_index = m_bodies.size();
     m_bodies.push_back(&body);
@@ -225,6 +229,14 @@ public:
     void TransformChanged(Transform&) override {
         for (Collider* c : colliders) {
             c->m_poseTouched = true;
+        }
+    }
+    void HierarchyChanged(Transform&) override {
+        for (Collider* c : colliders) {
+            if (!c->m_restructured) {
+                c->m_restructured = true;
+                m_physics.m_restructured.push_back(c);
+            }
         }
     }
     void TransformGone(Transform& t) override { m_physics.Forget(t); }
@@ -365,6 +377,8 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         m_index.Update(c, c.m_indexLayer, lo, hi);
         const Vec3 exactLo = FromBt(lo);
         const Vec3 exactHi = FromBt(hi);
+        c.m_boundsLo = exactLo;
+        c.m_boundsHi = exactHi;
         if (glm::any(glm::lessThan(exactLo, c.m_fatLo)) || glm::any(glm::greaterThan(exactHi, c.m_fatHi))) {
             const Vec3 margin(kBroadphaseMargin);
             c.m_fatLo = exactLo - margin;
@@ -400,6 +414,24 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
 }
 
+// A pair of the broadphase whose shapes' own bounds, each grown by the contact threshold, lie apart has
+// nothing closer than twice that threshold, so no contact that touches: the narrowphase is spared for the
+// many pairs that only the broadphase margin brings together (a crowd's hit zones and its fighters).
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+    const Collider* a = ColliderOf(pair.m_pProxy0);
+    const Collider* b = ColliderOf(pair.m_pProxy1);
+    if (a && b && !BoundsMeet(*a, *b)) {
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool PhysicsWorld::BoundsMeet(const Collider& a, const Collider& b) {
+    return glm::all(glm::lessThanEqual(a.m_boundsLo, b.m_boundsHi)) &&
+           glm::all(glm::lessThanEqual(b.m_boundsLo, a.m_boundsHi));
+}
+
 bool PhysicsWorld::FatBoundsMeet(const Collider& a, const Collider& b) {
     return glm::all(glm::lessThanEqual(a.m_fatLo, b.m_fatHi)) && glm::all(glm::lessThanEqual(b.m_fatLo, a.m_fatHi));
 }
@@ -408,25 +440,19 @@ void PhysicsWorld::FlushBroadphase() {
     if (m_stale.empty()) {
         return;
     }
-    btOverlappingPairCache& cache = *m_bt->broadphase.getOverlappingPairCache();
+    btOverlappingPairCache& cache = m_bt->pairs;
     // Only a moved collider's pairs can have come apart: the bounds of two still ones stay as they were.
-    m_staleProxies.clear();
-    for (const Collider* c : m_stale) {
-        m_staleProxies.push_back(c->m_object->getBroadphaseHandle());
-    }
-    std::sort(m_staleProxies.begin(), m_staleProxies.end(), std::less<>());
-    const auto moved = [this](const btBroadphaseProxy* p) {
-        return std::binary_search(m_staleProxies.begin(), m_staleProxies.end(), p, std::less<>());
-    };
-    btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
-    for (int i = 0; i < pairs.size();) {
-        btBroadphaseProxy* a = pairs[i].m_pProxy0;
-        btBroadphaseProxy* b = pairs[i].m_pProxy1;
-        if ((moved(a) || moved(b)) && !FatBoundsMeet(*ColliderOf(a), *ColliderOf(b))) {
-            cache.removeOverlappingPair(a, b, &m_bt->dispatcher); // the last pair takes its place
-            continue;
+    for (Collider* c : m_stale) {
+        btBroadphaseProxy* proxy = c->m_object->getBroadphaseHandle();
+        std::vector<btBroadphaseProxy*>& paired = c->m_pairedWith;
+        for (size_t i = 0; i < paired.size();) {
+            btBroadphaseProxy* other = paired[i];
+            if (!FatBoundsMeet(*c, *ColliderOf(other))) {
+                cache.removeOverlappingPair(proxy, other, &m_bt->dispatcher); // takes it off the list
+                continue;
+            }
+            ++i;
         }
-        ++i;
     }
     for (Collider* c : m_stale) {
         btBroadphaseProxy* proxy = c->m_object->getBroadphaseHandle();
@@ -444,26 +470,32 @@ void PhysicsWorld::FlushBroadphase() {
 }
 
 void PhysicsWorld::RefreshMovers() {
-    // Mover status can only change when a component is attached or an object changes parent.
-    const bool hierarchyChanged = m_world && m_world->hierarchyVersion() != m_seenHierarchy;
-    if (!hierarchyChanged && !m_moversStale) {
+    // Mover status can only change when a component is attached or an object changes parent, and only for
+    // the colliders at or below that object: the ones its watch holds.
+    if (m_restructured.empty() && !m_moversStale) {
         return;
     }
-    if (hierarchyChanged) {
-        m_seenHierarchy = m_world->hierarchyVersion();
-        for (Collider* c : m_colliders) {
-            if (const bool moves = AnyMover(c->gameObject()); moves != c->m_moves) {
-                c->m_moves = moves;
-                Withdraw(*c);
-                Insert(*c);
-            }
-            // A new parent moves the pose without a write; the chain watched may be another one now.
-            c->m_poseTouched = true;
-            if (!WatchesItsChain(*c)) {
-                Unwatch(*c);
-                Watch(*c);
-            }
+    // In the order of the collider list, as a walk of the whole list would meet them.
+    std::sort(m_restructured.begin(), m_restructured.end(),
+              [](const Collider* a, const Collider* b) { return a->m_index < b->m_index; });
+    for (Collider* c : m_restructured) {
+        c->m_restructured = false;
+        if (const bool moves = AnyMover(c->gameObject()); moves != c->m_moves) {
+            c->m_moves = moves;
+            m_moversStale = true;
+            Withdraw(*c);
+            Insert(*c);
         }
+        // A new parent moves the pose without a write; the chain watched may be another one now.
+        c->m_poseTouched = true;
+        if (!WatchesItsChain(*c)) {
+            Unwatch(*c);
+            Watch(*c);
+        }
+    }
+    m_restructured.clear();
+    if (!m_moversStale) {
+        return;
     }
     m_movers.clear();
     for (Collider* c : m_colliders) {
@@ -528,8 +560,7 @@ void PhysicsWorld::FindPairs(std::vector<std::pair<Collider*, Collider*>>& start
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         dispatcher.getManifoldByIndexInternal(i)->clearManifold();
     }
-    dispatcher.dispatchAllCollisionPairs(m_bt->broadphase.getOverlappingPairCache(), m_bt->world.getDispatchInfo(),
-                                         &dispatcher);
+    dispatcher.dispatchAllCollisionPairs(&m_bt->pairs, m_bt->world.getDispatchInfo(), &dispatcher);
 
     std::vector<std::pair<Collider*, Collider*>>& now = m_touchingNow;
     now.clear();

@@ -18,6 +18,9 @@
 #include <vector>
 
 class btBroadphaseProxy;
+struct btBroadphasePair;
+class btCollisionDispatcher;
+struct btDispatcherInfo;
 class btCollisionObject;
 class btCollisionWorld;
 class btConvexShape;
@@ -115,6 +118,10 @@ private:
     void FlushBroadphase();
     /// True when the two colliders' broadphase bounds meet (touching counts).
     static bool FatBoundsMeet(const Collider& a, const Collider& b);
+    /// True when the two colliders' own bounds, grown by the contact threshold, meet (touching counts).
+    static bool BoundsMeet(const Collider& a, const Collider& b);
+    /// The narrowphase of one pair of the broadphase, skipped when their own bounds lie apart.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     /// Puts the collider's objects into the Bullet worlds (the solid world too when it is solid) and takes
     /// them out again; both make the pair search ask the pair filter afresh.
     void Insert(Collider& c);
@@ -165,10 +172,10 @@ private:
     PairIndex m_pairs;
     // Colliders whose broadphase bounds changed since the step last looked for their pairs, in that order.
     std::vector<Collider*> m_stale;
-    // Their proxies, sorted, while the step drops the pairs that came apart.
-    std::vector<const btBroadphaseProxy*> m_staleProxies;
     bool m_moversStale = true;
-    uint64_t m_seenHierarchy = 0;
+    // Colliders under a transform that got a new parent or whose object got a component since the step
+    // last looked: their mover status and the chain they watch are read again, and only theirs.
+    std::vector<Collider*> m_restructured;
     std::vector<Rigidbody*> m_bodies;
     // Pairs overlapping after the last step, by (lower serial, higher serial), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> m_touching;
@@ -176,7 +183,6 @@ private:
     std::vector<std::pair<Collider*, Collider*>> m_touchingNow;
     std::vector<std::pair<Collider*, Collider*>> m_started;
     std::vector<Collider*> m_scratchFound;
-    World* m_world = nullptr;
     uint64_t m_syncFrame = ~uint64_t(0);
     Phase m_syncPhase = Phase::Time;
 };

@@ -2,6 +2,7 @@
 
 // The Bullet objects behind PhysicsWorld; only the physics world's own sources include this.
 
+#include "platform/physics/pair_cache.h"
 #include "platform/physics/physics_world.h"
 
 #include <btBulletCollisionCommon.h>
@@ -11,7 +12,8 @@ namespace engine {
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    PairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     // Non-trigger colliders that do not move, alone, so that character sweeps do not wade through the
     // hundreds of pickups and hit zones of the main world.

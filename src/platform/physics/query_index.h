@@ -44,10 +44,11 @@ private:
         Collider* collider;
     };
     static void SetBounds(Entry& e, const btVector3& lo, const btVector3& hi);
-    // Inline: queries run it on every collider of their layers.
+    // Inline: queries run it on every collider of their layers. No branch between the compares: nearly
+    // every entry fails one, and a chain of jumps mispredicts on which.
     static bool Meets(const Entry& e, const float lo[3], const float hi[3]) {
-        return e.lo[0] <= hi[0] && e.hi[0] >= lo[0] && e.lo[1] <= hi[1] && e.hi[1] >= lo[1] && e.lo[2] <= hi[2] &&
-               e.hi[2] >= lo[2];
+        return (e.lo[0] <= hi[0]) & (e.hi[0] >= lo[0]) & (e.lo[1] <= hi[1]) & (e.hi[1] >= lo[1]) & (e.lo[2] <= hi[2]) &
+               (e.hi[2] >= lo[2]);
     }
     /// The segment as start and delta for the slab test, and a box around it a little larger than its bounds.
     static void Segment(const btVector3& from, const btVector3& to, double start[3], double delta[3], float lo[3],
