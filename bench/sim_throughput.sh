@@ -2,7 +2,8 @@
 # Load runs of the headless runner beside the bare floor program (bench/sim_floor: crowd, sweeps and
 # broadphase only), on one pinned core and in one run, for 6, 50, 100 and 250 fighters besides the player.
 # Prints sim-seconds per wall second of both, their ratio, the game's cost per fighter-frame and peak
-# memory. Not a test; it gates nothing.
+# memory, and last how flat that cost is from 6 to 250 fighters, measured in pairs. Not a test; it gates
+# nothing.
 #   bench/sim_throughput.sh [path/to/build] [seconds]      (core: SIM_CORE, default 11; SIM_REPEATS, default 3)
 # Each pair runs SIM_REPEATS times, game and floor in turn, and the fastest run of each counts: a six-fighter
 # minute is a tenth of a second of wall time, and on a shared machine one preemption would decide it.
@@ -63,5 +64,25 @@ run "arena, 6 fighters" 6 --mode arena --player auto
 run "arena, 50 bots" 51 --mode arena --player auto --bots 50
 run "arena, 100 bots" 101 --mode arena --player auto --bots 100
 run "arena, 250 bots" 251 --mode arena --player auto --bots 250
+# How flat the cost per fighter-frame is, from runs side by side: the machine's speed drifts by up to 2x
+# over minutes, and the rows above are measured minutes apart. Each pair is a 250-bot run between two
+# 6-fighter runs; the figure is the fastest 250-bot run over the fastest 6-fighter one of these, and each
+# pair's own ratio (over the faster of its two) shows how far the drift reached into the section.
+flats=""
+for ((i = 0; i < repeats; ++i)); do
+    flats+="$(game_run --mode arena --player auto)"$'\n'
+    flats+="$(game_run --mode arena --player auto --bots 250)"$'\n'
+    flats+="$(game_run --mode arena --player auto)"$'\n'
+done
+python3 - "$flats" <<'PY'
+import json, sys
+runs = [json.loads(line) for line in sys.argv[1].split("\n") if line]
+per = lambda run, fighters: run['sim_seconds'] / run['speed'] / (run['frames'] * fighters) * 1e6
+small = [per(run, 6) for i, run in enumerate(runs) if i % 3 != 1]
+big = [per(run, 251) for i, run in enumerate(runs) if i % 3 == 1]
+pairs = [big[k] / min(small[2 * k], small[2 * k + 1]) for k in range(len(big))]
+print(f"{'flat, 250 over 6':<22} {min(big) / min(small):.2f}x per fighter-frame ({min(small):.2f} and {min(big):.2f} us; "
+      f"pairs {' '.join(f'{r:.2f}x' for r in pairs)})")
+PY
 last="$(game_run --mode survival --player auto)"
 python3 -c "import json,sys; r=json.loads(sys.argv[1]); print(f\"{'survival, 6 fighters':<22} game {r['speed']:8.1f} sim-s/s  peak {r['peak_rss_mb']:.1f} MiB\")" "$last"
