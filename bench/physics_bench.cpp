@@ -73,12 +73,12 @@ struct Arena {
         GameObject& ground = world.CreateObject("ground");
         ground.SetLayer(Layer::kStaticWorld);
         ground.transform().SetPosition({0, -0.5f, 0});
-        ground.AddComponent<BoxCollider>().size = {2 * kHalf, 1, 2 * kHalf};
+        ground.AddComponent<BoxCollider>().SetSize({2 * kHalf, 1, 2 * kHalf});
         for (int i = 0; i < 20; ++i) {
             GameObject& wall = world.CreateObject("wall");
             wall.SetLayer(Layer::kStaticWorld);
             wall.transform().SetPositionAndRotation({Rand(-16, 16), 1, Rand(-16, 16)}, Yaw(Rand(0, 180)));
-            wall.AddComponent<BoxCollider>().size = {4, 2, 0.5f};
+            wall.AddComponent<BoxCollider>().SetSize({4, 2, 0.5f});
         }
         Scatter(40, Layer::kItem, 0.3f);
         Scatter(200, Layer::kRestingOrb, 0.2f);
@@ -87,8 +87,8 @@ struct Arena {
             shot.SetLayer(Layer::kProjectile);
             shot.transform().SetPosition({0, -5, 0}); // thrown on the first update
             auto& c = shot.AddComponent<SphereCollider>();
-            c.radius = 0.2f;
-            c.isTrigger = true;
+            c.SetRadius(0.2f);
+            c.SetTrigger(true);
             shot.AddComponent<Rigidbody>().useGravity = false;
             shot.AddComponent<Thrown>();
         }
@@ -97,15 +97,15 @@ struct Arena {
             f.SetLayer(Layer::kFighter);
             f.transform().SetPosition({Rand(-15, 15), 0.05f, Rand(-15, 15)});
             auto& cc = f.AddComponent<CharacterController>();
-            cc.center = {0, 1, 0};
+            cc.SetCenter({0, 1, 0});
             f.AddComponent<Walker>().heading = SafeNormalize(Vec3(Rand(-1, 1), 0, Rand(-1, 1)));
             GameObject& zone = world.CreateObject("hit", &f.transform());
             zone.SetLayer(Layer::kHitZone);
             auto& hit = zone.AddComponent<CapsuleCollider>();
-            hit.radius = 0.5f;
-            hit.height = 1.8f;
-            hit.center = {0, 0.9f, 0};
-            hit.isTrigger = true;
+            hit.SetRadius(0.5f);
+            hit.SetHeight(1.8f);
+            hit.SetCenter({0, 0.9f, 0});
+            hit.SetTrigger(true);
         }
         probe = &world.CreateObject("probe").AddComponent<QueryProbe>();
         world.EndConstruction();
@@ -117,8 +117,8 @@ struct Arena {
             go.SetLayer(layer);
             go.transform().SetPosition({Rand(-18, 18), 0.3f, Rand(-18, 18)});
             auto& c = go.AddComponent<SphereCollider>();
-            c.radius = radius;
-            c.isTrigger = true;
+            c.SetRadius(radius);
+            c.SetTrigger(true);
         }
     }
     World world{WorldDef{.fixedFrameTime = 0.02f}};

@@ -106,7 +106,7 @@ void BuildArenaWorld(engine::World& w, const engine::MapData& map) {
     ground.SetLayer(engine::Layer::kStaticWorld);
     ground.transform().SetLocalPosition(Vec3(map.groundCenter.x, map.groundHeight - 0.5f, map.groundCenter.y));
     auto& box = ground.AddComponent<engine::BoxCollider>();
-    box.size = Vec3(map.groundSize.x, 1.0f, map.groundSize.y);
+    box.SetSize(Vec3(map.groundSize.x, 1.0f, map.groundSize.y));
     Look(w, "Surface", ground.transform(), Vec3(0.0f, 0.5f, 0.0f), Vec3(map.groundSize.x, 1.0f, map.groundSize.y),
          engine::PrimitiveKind::Plane, "ground");
     // The floor's edge is a brick step down to a sandy shore, whose sides drop into the sea.
@@ -120,7 +120,7 @@ void BuildArenaWorld(engine::World& w, const engine::MapData& map) {
         GameObject& block = w.CreateObject(o.lowCover ? "Cover" : "Wall", &level.transform());
         block.SetLayer(engine::Layer::kStaticWorld);
         block.transform().SetPositionAndRotation(o.center, engine::Yaw(o.yaw));
-        block.AddComponent<engine::BoxCollider>().size = o.size;
+        block.AddComponent<engine::BoxCollider>().SetSize(o.size);
         engine::MeshRenderer& look = Look(w, "Look", block.transform(), Vec3(0.0f), o.size, engine::PrimitiveKind::Box,
                                           o.lowCover ? "cover" : "wall");
         look.gameObject().AddComponent<engine::ContactShadow>();

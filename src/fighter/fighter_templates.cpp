@@ -28,14 +28,14 @@ engine::GameObject& BuildFighter(engine::World& w, bool bot, AddInput addInput) 
     root.SetLayer(engine::Layer::kFighter);
 
     auto& controller = root.AddComponent<engine::CharacterController>();
-    controller.radius = kBodyRadius;
-    controller.height = kBodyHeight;
-    controller.center = Vec3(0.0f, kBodyHeight / 2.0f, 0.0f);
+    controller.SetRadius(kBodyRadius);
+    controller.SetHeight(kBodyHeight);
+    controller.SetCenter(Vec3(0.0f, kBodyHeight / 2.0f, 0.0f));
     if (bot) {
         auto& capsule = root.AddComponent<engine::CapsuleCollider>();
-        capsule.radius = kBodyRadius;
-        capsule.height = kBodyHeight;
-        capsule.center = controller.center;
+        capsule.SetRadius(kBodyRadius);
+        capsule.SetHeight(kBodyHeight);
+        capsule.SetCenter(controller.center());
         capsule.SetEnabled(false); // Begin turns the movement body on
         controller.SetEnabled(false);
         root.AddComponent<engine::NavMeshAgent>();
@@ -56,14 +56,14 @@ engine::GameObject& BuildFighter(engine::World& w, bool bot, AddInput addInput) 
     engine::GameObject& body = w.CreateObject("Body", &root.transform());
     body.SetLayer(engine::Layer::kHitZone);
     auto& head = body.AddComponent<engine::SphereCollider>();
-    head.isTrigger = true;
-    head.radius = 0.28f;
-    head.center = Vec3(0.0f, 1.55f, 0.0f);
+    head.SetTrigger(true);
+    head.SetRadius(0.28f);
+    head.SetCenter(Vec3(0.0f, 1.55f, 0.0f));
     auto& torso = body.AddComponent<engine::CapsuleCollider>();
-    torso.isTrigger = true;
-    torso.radius = 0.36f;
-    torso.height = 1.3f;
-    torso.center = Vec3(0.0f, 0.8f, 0.0f);
+    torso.SetTrigger(true);
+    torso.SetRadius(0.36f);
+    torso.SetHeight(1.3f);
+    torso.SetCenter(Vec3(0.0f, 0.8f, 0.0f));
     fighter.body = &body;
 
     engine::GameObject& attack = w.CreateObject("AttackPos", &root.transform());

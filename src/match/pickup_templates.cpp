@@ -61,9 +61,9 @@ GameObject& BuildItem(engine::World& w) {
     GameObject& root = w.CreateObject("Item");
     root.SetLayer(engine::Layer::kItem);
     auto& trigger = root.AddComponent<engine::SphereCollider>();
-    trigger.isTrigger = true;
-    trigger.radius = 0.5f;
-    trigger.center = Vec3(0.0f, 0.5f, 0.0f);
+    trigger.SetTrigger(true);
+    trigger.SetRadius(0.5f);
+    trigger.SetCenter(Vec3(0.0f, 0.5f, 0.0f));
     root.AddComponent<ItemController>();
     Shape(w, "Ring", root.transform(), {0, 0.03f, 0}, {0.9f, 0.05f, 0.9f}, PrimitiveKind::Ring, "item_ring");
     GameObject& show = w.CreateObject("Show", &root.transform());
@@ -79,9 +79,9 @@ GameObject& BuildEnergy(engine::World& w) {
     GameObject& root = w.CreateObject("Energy");
     root.SetLayer(engine::Layer::kRestingOrb);
     auto& trigger = root.AddComponent<engine::SphereCollider>();
-    trigger.isTrigger = true;
-    trigger.radius = 0.45f;
-    trigger.center = Vec3(0.0f, 0.4f, 0.0f);
+    trigger.SetTrigger(true);
+    trigger.SetRadius(0.45f);
+    trigger.SetCenter(Vec3(0.0f, 0.4f, 0.0f));
     root.AddComponent<EnergyController>();
     GameObject& orb = Shape(w, "Orb", root.transform(), {0, 0.4f, 0}, Vec3(0.28f), PrimitiveKind::Sphere, "energy");
     orb.AddComponent<effects::Bobber>().amplitude = 0.08f;
@@ -91,8 +91,8 @@ GameObject& BuildEnergy(engine::World& w) {
 GameObject& BuildPlayerEnergy(engine::World& w) {
     GameObject& root = w.CreateObject("PlayerEnergy");
     auto& trigger = root.AddComponent<engine::SphereCollider>();
-    trigger.isTrigger = true;
-    trigger.radius = 0.3f;
+    trigger.SetTrigger(true);
+    trigger.SetRadius(0.3f);
     root.AddComponent<engine::Rigidbody>();
     root.AddComponent<EnergyPhysicsController>();
     Shape(w, "Orb", root.transform(), {0, 0.15f, 0}, Vec3(0.28f), PrimitiveKind::Sphere, "energy");
@@ -114,8 +114,8 @@ GameObject& BuildProjectile(engine::World& w) {
     GameObject& root = w.CreateObject("Projectile");
     root.SetLayer(engine::Layer::kProjectile);
     auto& trigger = root.AddComponent<engine::SphereCollider>();
-    trigger.isTrigger = true;
-    trigger.radius = 0.25f;
+    trigger.SetTrigger(true);
+    trigger.SetRadius(0.25f);
     auto& rb = root.AddComponent<engine::Rigidbody>();
     rb.useGravity = false;
     root.AddComponent<engine::AudioSource>();

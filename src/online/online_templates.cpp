@@ -31,9 +31,9 @@ GameObject& Networked(GameObject& root, bool bot) {
         // The host's copy of a human needs a movement body of its own: that is what takes pickups there.
         const auto* controller = root.GetComponent<engine::CharacterController>();
         auto& capsule = root.AddComponent<engine::CapsuleCollider>();
-        capsule.radius = controller->radius;
-        capsule.height = controller->height;
-        capsule.center = controller->center;
+        capsule.SetRadius(controller->radius());
+        capsule.SetHeight(controller->height());
+        capsule.SetCenter(controller->center());
         capsule.SetEnabled(false);
     }
     root.AddComponent<engine::NetworkIdentity>();

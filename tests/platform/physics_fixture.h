@@ -33,15 +33,15 @@ protected:
         go.transform().SetPosition(at);
         go.AddComponent<ContactLog>(contacts);
         auto& c = go.AddComponent<SphereCollider>();
-        c.radius = radius;
-        c.isTrigger = trigger;
+        c.SetRadius(radius);
+        c.SetTrigger(trigger);
         return go;
     }
     GameObject& Box(const std::string& name, Vec3 at, Vec3 size, int layer = Layer::kStaticWorld) {
         GameObject& go = world.CreateObject(name);
         go.SetLayer(layer);
         go.transform().SetPosition(at);
-        go.AddComponent<BoxCollider>().size = size;
+        go.AddComponent<BoxCollider>().SetSize(size);
         return go;
     }
     /// A sphere that moves: a kinematic rigid body that tests push around.

@@ -14,9 +14,9 @@ protected:
         go.SetLayer(Layer::kFighter);
         go.transform().SetPosition(at);
         auto& cc = go.AddComponent<CharacterController>();
-        cc.radius = 0.4f;
-        cc.height = 2.0f;
-        cc.center = {0, 1, 0};
+        cc.SetRadius(0.4f);
+        cc.SetHeight(2.0f);
+        cc.SetCenter({0, 1, 0});
         return cc;
     }
     /// Runs frames calling SimpleMove with `speed`, as the locomotion does in Update.
@@ -94,6 +94,26 @@ TEST_F(CharacterTest, TriggersDoNotBlockButReportAndDisabledControllersStayPut) 
     const Vec3 before = cc.transform().position();
     Walk(cc, {3, 0, 0}, 0.5f);
     EXPECT_EQ(cc.transform().position(), before);
+}
+
+// Only the wall's own field changes, nothing writes to its transform: the step must still hear of it.
+TEST_F(CharacterTest, AStillWallTurnedTriggerAndBackIsWalkedThroughThenBlocksAgain) {
+    GameObject& wall = world.CreateObject("gate");
+    wall.SetLayer(Layer::kStaticWorld);
+    wall.transform().SetPosition({-10, 1, -3}); // its faces at z = -2.9 and -3.1
+    auto& gate = wall.AddComponent<BoxCollider>();
+    gate.SetSize({4, 2, 0.2f});
+    CharacterController& cc = Fighter({-10, 0.05f, 0});
+    Walk(cc, {0, 0, -3}, 1.5f);
+    EXPECT_GT(cc.transform().position().z, -2.9f + 0.4f - 1e-3f) << "stopped by the solid gate";
+
+    gate.SetTrigger(true);
+    Walk(cc, {0, 0, -3}, 1.0f);
+    EXPECT_LT(cc.transform().position().z, -3.5f) << "walked through the gate made a trigger";
+
+    gate.SetTrigger(false);
+    Walk(cc, {0, 0, 3}, 1.5f);
+    EXPECT_LT(cc.transform().position().z, -3.1f - 0.4f + 1e-3f) << "stopped by the gate made solid again";
 }
 
 TEST_F(PhysicsTest, RigidBodyFallsAndKinematicOneStays) {

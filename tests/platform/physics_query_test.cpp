@@ -90,10 +90,10 @@ TEST_F(PhysicsTest, QueriesSeeAStillColliderResizedOrRecentred) {
     auto& sphere = *item.GetComponent<SphereCollider>();
     auto hits = [&](Vec3 p) { return !physics.OverlapSphere(p, 0.05f, kAllLayers).empty(); };
     ASSERT_FALSE(hits({0, 0, 0.5f}));
-    sphere.radius = 0.6f;
+    sphere.SetRadius(0.6f);
     physics.SyncTransforms();
     EXPECT_TRUE(hits({0, 0, 0.5f})) << "grown";
-    sphere.center = {0, 0, 5};
+    sphere.SetCenter({0, 0, 5});
     physics.SyncTransforms();
     EXPECT_TRUE(hits({0, 0, 5.5f})) << "recentred";
     EXPECT_FALSE(hits({0, 0, 0.5f})) << "recentred";
@@ -140,9 +140,9 @@ TEST_F(PhysicsTest, RaysMeetCapsulesOnTheSideAndOnTheCaps) {
     GameObject& zone = world.CreateObject("zone");
     zone.transform().SetPosition({0, 0, 5});
     auto& capsule = zone.AddComponent<CapsuleCollider>();
-    capsule.radius = 0.5f;
-    capsule.height = 2.0f;
-    capsule.center = {0, 1, 0};
+    capsule.SetRadius(0.5f);
+    capsule.SetHeight(2.0f);
+    capsule.SetCenter({0, 1, 0});
     struct Case {
         const char* what;
         Vec3 origin;

@@ -22,13 +22,13 @@ constexpr float kMinMove = 1e-5f;
 } // namespace
 
 std::unique_ptr<btCollisionShape> CharacterController::MakeShape() {
-    if (!(radius > 0.0f) || height < 2.0f * radius) {
-        Log::Line("character controller on " + gameObject().name + ": radius " + std::to_string(radius) +
-                  " and height " + std::to_string(height) +
+    if (!(m_radius > 0.0f) || m_height < 2.0f * m_radius) {
+        Log::Line("character controller on " + gameObject().name + ": radius " + std::to_string(m_radius) +
+                  " and height " + std::to_string(m_height) +
                   " make no capsule (radius above 0, height at least twice it); it is left out of physics");
         return nullptr;
     }
-    return std::make_unique<btCapsuleShape>(radius, height - 2.0f * radius);
+    return std::make_unique<btCapsuleShape>(m_radius, m_height - 2.0f * m_radius);
 }
 
 bool CharacterController::SimpleMove(Vec3 speed) {
@@ -50,7 +50,7 @@ uint32_t CharacterController::Move(Vec3 motion) {
     }
     Transform& t = transform();
     const Vec3 start = t.position();
-    const Vec3 offset = t.rotation() * center;
+    const Vec3 offset = t.rotation() * center();
     uint32_t flags = kCollidedNone;
     Vec3 pos = start + offset;
     // Horizontal first, then vertical, so walking never rubs against the ground and falling never pushes
@@ -90,10 +90,10 @@ Vec3 CharacterController::Slide(Vec3 pos, Vec3 motion, uint32_t& flags) {
         std::optional<PhysicsWorld::Sweep> flat;
         double floor = -std::numeric_limits<double>::infinity();
         if (remaining.x == 0.0f && remaining.z == 0.0f && remaining.y < 0.0f) {
-            flat = pw->FlatGround(pos, radius, 0.5f * height, dist + skinWidth, mask, *this);
+            flat = pw->FlatGround(pos, m_radius, 0.5f * m_height, dist + skinWidth, mask, *this);
         } else if (remaining.y == 0.0f) {
-            floor = double(pos.y) - 0.5 * height;
-            if (pw->OpenFloor(pos, radius, 0.5f * height, dir * (dist + skinWidth), mask, *this)) {
+            floor = double(pos.y) - 0.5 * m_height;
+            if (pw->OpenFloor(pos, m_radius, 0.5f * m_height, dir * (dist + skinWidth), mask, *this)) {
                 flat = PhysicsWorld::Sweep{};
             }
         }

@@ -20,8 +20,10 @@ enum CollisionFlags : uint32_t {
 class CharacterController : public Collider {
 public:
     /// Units; `height` includes both caps and is at least 2 × `radius`.
-    float radius = 0.4f;
-    float height = 2.0f;
+    float radius() const { return m_radius; }
+    void SetRadius(float radius) { SetField(m_radius, radius); }
+    float height() const { return m_height; }
+    void SetHeight(float height) { SetField(m_height, height); }
     /// Gap kept between the capsule and what it slides along, units; small against `radius`.
     float skinWidth = 0.02f;
     /// Steepest slope, degrees from flat, that counts as ground.
@@ -44,11 +46,13 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape() override;
-    Vec4 ShapeKey() const override { return Vec4(radius, height, 0.0f, 0.0f); }
+    Vec4 ShapeKey() const override { return Vec4(m_radius, m_height, 0.0f, 0.0f); }
 
 private:
     Vec3 Slide(Vec3 from, Vec3 motion, uint32_t& flags);
 
+    float m_radius = 0.4f;
+    float m_height = 2.0f;
     float m_fallSpeed = 0.0f;
 };
 

@@ -32,6 +32,12 @@ Collider::~Collider() {
     }
 }
 
+void Collider::FieldsChanged() {
+    if (m_physics) {
+        m_physics->Touch(*this);
+    }
+}
+
 int Collider::layer() const {
     return gameObject().layer();
 }
@@ -53,21 +59,22 @@ void Collider::OnDisable() {
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::MakeShape() {
-    if (!Positive(radius, "radius", *this)) {
+    if (!Positive(m_radius, "radius", *this)) {
         return nullptr;
     }
-    return std::make_unique<btSphereShape>(radius);
+    return std::make_unique<btSphereShape>(m_radius);
 }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape() {
-    if (!Positive(radius, "radius", *this)) {
+    if (!Positive(m_radius, "radius", *this)) {
         return nullptr;
     }
     // Bullet's capsule height is the straight part between the caps.
-    return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, height - 2.0f * radius));
+    return std::make_unique<btCapsuleShape>(m_radius, std::max(0.0f, m_height - 2.0f * m_radius));
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape() {
+    const Vec3 size = m_size;
     if (!Positive(std::min({size.x, size.y, size.z}), "smallest size", *this)) {
         return nullptr;
     }

@@ -19,16 +19,19 @@ class Rigidbody;
 /// Base of every collider. A collider exists in the physics world only while it is enabled and its object
 /// is active in the hierarchy, and only when the World has a PhysicsWorld system at that moment. It follows
 /// its object's world position and rotation (scale is not applied: sizes are in world units) and filters by
-/// its object's layer, both read again at every physics step and query.
+/// its object's layer, both read again at the physics step or query after they change. Its own fields
+/// change through setters, which tell the physics world: a step reads only the colliders told of a change.
 class Collider : public Component {
 public:
     Collider();
     ~Collider() override;
 
     /// A trigger reports overlaps (OnTriggerEnter) and is never slid along by character controllers.
-    bool isTrigger = false;
+    bool isTrigger() const { return m_isTrigger; }
+    void SetTrigger(bool trigger) { SetField(m_isTrigger, trigger); }
     /// Offset of the shape from the object's origin, in the object's rotated frame, units.
-    Vec3 center{0.0f};
+    Vec3 center() const { return m_center; }
+    void SetCenter(Vec3 center) { SetField(m_center, center); }
 
     /// The object's physics layer (0 to 31).
     int layer() const;
@@ -50,6 +53,14 @@ protected:
     /// The field values the shape is built from; when they change the physics world builds it again.
     virtual Vec4 ShapeKey() const = 0;
 
+    /// Sets one of the collider's own fields; a new value has the physics world read the collider again.
+    template <class T> void SetField(T& field, T value) {
+        if (field != value) {
+            field = value;
+            FieldsChanged();
+        }
+    }
+
     /// The physics world this collider is in, or nullptr.
     PhysicsWorld* physics() const { return m_physics; }
     /// Its shape while in the physics world, or nullptr.
@@ -61,6 +72,10 @@ private:
     friend class PairIndex;
     friend class PairCache;
 
+    void FieldsChanged();
+
+    bool m_isTrigger = false;
+    Vec3 m_center{0.0f};
     uint64_t m_serial = 0;
     PhysicsWorld* m_physics = nullptr;
     std::unique_ptr<btCollisionShape> m_shape;
@@ -89,9 +104,10 @@ private:
     mutable size_t m_indexSlot = 0; // where its entry was last seen in that list; entries shift, so a hint
     bool m_syncedTrigger = false;
     bool m_moves = false;
-    // A collider watches its object's transform and every parent's; any write to them since it was last
-    // read sets this, so a collider that nobody moved costs the step a look at its own fields.
-    bool m_poseTouched = false;
+    // A collider watches its object's transform and every parent's; any write to them or to its own fields
+    // since it was last read sets this and files it in the physics world's list of touched colliders, so a
+    // collider nobody moved costs the step nothing.
+    bool m_touched = false;
     std::vector<Transform*> m_watching;
     bool m_restructured = false;    // in the physics world's list of colliders whose hierarchy changed
     bool m_broadphaseStale = false; // left its broadphase bounds since the step last looked for its pairs
@@ -109,32 +125,46 @@ private:
 /// Sphere of `radius` units around `center`.
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    float radius() const { return m_radius; }
+    void SetRadius(float radius) { SetField(m_radius, radius); }
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape() override;
-    Vec4 ShapeKey() const override { return Vec4(radius, 0.0f, 0.0f, 0.0f); }
+    Vec4 ShapeKey() const override { return Vec4(m_radius, 0.0f, 0.0f, 0.0f); }
+
+private:
+    float m_radius = 0.5f;
 };
 
 /// Capsule along the object's y axis: total `height` units including both caps, `radius` units.
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
+    float radius() const { return m_radius; }
+    void SetRadius(float radius) { SetField(m_radius, radius); }
+    float height() const { return m_height; }
+    void SetHeight(float height) { SetField(m_height, height); }
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape() override;
-    Vec4 ShapeKey() const override { return Vec4(radius, height, 0.0f, 0.0f); }
+    Vec4 ShapeKey() const override { return Vec4(m_radius, m_height, 0.0f, 0.0f); }
+
+private:
+    float m_radius = 0.5f;
+    float m_height = 2.0f;
 };
 
 /// Box of full `size` units along the object's axes.
 class BoxCollider : public Collider {
 public:
-    Vec3 size{1.0f};
+    Vec3 size() const { return m_size; }
+    void SetSize(Vec3 size) { SetField(m_size, size); }
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape() override;
-    Vec4 ShapeKey() const override { return Vec4(size, 0.0f); }
+    Vec4 ShapeKey() const override { return Vec4(m_size, 0.0f); }
+
+private:
+    Vec3 m_size{1.0f};
 };
 
 } // namespace engine

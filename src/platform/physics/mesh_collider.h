@@ -18,14 +18,14 @@ public:
     ~MeshCollider() override;
 
     /// Vertices in the object's frame, units; three indexes per triangle. Fill them before the collider
-    /// is live (in a template, or disabled): a collider that enters the world with no triangle stays out
-    /// until it is enabled again.
+    /// is live (in a template, or disabled): the mesh is read when it enters the world, and one that enters
+    /// with no triangle stays out until it is enabled again.
     std::vector<Vec3> vertices;
     std::vector<uint32_t> indices;
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape() override;
-    /// Only the counts: refilling a mesh with as many vertices and indexes needs a disable and enable.
+    /// The counts it entered with: a refill needs a disable and enable.
     Vec4 ShapeKey() const override { return Vec4(float(vertices.size()), float(indices.size()), 0.0f, 0.0f); }
 
 private:

@@ -123,16 +123,16 @@ void PhysicsWorld::Add(Collider& c) {
     c.m_object->setUserPointer(&c);
     c.m_syncedPosition = go.transform().position();
     c.m_syncedRotation = go.transform().rotation();
-    c.m_syncedCenter = c.center;
+    c.m_syncedCenter = c.center();
     c.m_poseSource.known = false; // the first step reads the pose in full, as it does for every move
     c.m_shapeKey = c.ShapeKey();
     c.m_syncedLayer = go.layer();
-    c.m_syncedTrigger = c.isTrigger;
+    c.m_syncedTrigger = c.isTrigger();
     c.m_moves = AnyMover(go);
-    c.m_poseTouched = false;
+    c.m_touched = false;
     Watch(c);
     c.m_object->setWorldTransform(
-        btTransform(ToBt(c.m_syncedRotation), ToBt(c.m_syncedPosition + c.m_syncedRotation * c.center)));
+        btTransform(ToBt(c.m_syncedRotation), ToBt(c.m_syncedPosition + c.m_syncedRotation * c.center())));
     c.m_physics = this;
     c.m_index = m_colliders.size();
     m_colliders.push_back(&c);
@@ -188,6 +188,8 @@ void PhysicsWorld::Remove(Collider& c) {
     ENGINE_ASSERT(c.m_physics == this, "collider removed from a physics world it is not in");
     Unwatch(c);
     Withdraw(c);
+    // Also when a query read it since it was touched: its entry waits for the step.
+    std::erase(m_touched, &c);
     Collider* last = m_colliders.back();
     m_colliders[c.m_index] = last;
     last->m_index = c.m_index;
@@ -228,7 +230,7 @@ public:
     explicit TransformWatch(PhysicsWorld& physics) : m_physics(physics) {}
     void TransformChanged(Transform&) override {
         for (Collider* c : colliders) {
-            c->m_poseTouched = true;
+            m_physics.Touch(*c);
         }
     }
     void HierarchyChanged(Transform&) override {
@@ -283,9 +285,11 @@ void PhysicsWorld::Forget(Transform& t) {
     }
 }
 
-bool PhysicsWorld::Touched(const Collider& c) {
-    return c.m_poseTouched || c.center != c.m_syncedCenter || c.isTrigger != c.m_syncedTrigger ||
-           c.ShapeKey() != c.m_shapeKey;
+void PhysicsWorld::Touch(Collider& c) {
+    if (!c.m_touched) {
+        c.m_touched = true;
+        m_touched.push_back(&c);
+    }
 }
 
 void PhysicsWorld::SceneUnloaded() {
@@ -365,11 +369,11 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         t.GetPositionAndRotation(position, rotation);
         RememberPoseSource(c, t);
     }
-    if (position != c.m_syncedPosition || rotation != c.m_syncedRotation || c.center != c.m_syncedCenter) {
+    if (position != c.m_syncedPosition || rotation != c.m_syncedRotation || c.center() != c.m_syncedCenter) {
         c.m_syncedPosition = position;
         c.m_syncedRotation = rotation;
-        c.m_syncedCenter = c.center;
-        c.m_object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position + rotation * c.center)));
+        c.m_syncedCenter = c.center();
+        c.m_object->setWorldTransform(btTransform(ToBt(rotation), ToBt(position + rotation * c.center())));
         // Queries read the index at once; the broadphase only needs the bounds for the step's pairs.
         btVector3 lo;
         btVector3 hi;
@@ -405,9 +409,9 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         }
     }
     const int layer = go.layer();
-    if (layer != c.m_syncedLayer || c.isTrigger != c.m_syncedTrigger) {
+    if (layer != c.m_syncedLayer || c.isTrigger() != c.m_syncedTrigger) {
         c.m_syncedLayer = layer;
-        c.m_syncedTrigger = c.isTrigger;
+        c.m_syncedTrigger = c.isTrigger();
         // The pair filter and the solid world depend on these.
         Withdraw(c);
         Insert(c);
@@ -487,7 +491,7 @@ void PhysicsWorld::RefreshMovers() {
             Insert(*c);
         }
         // A new parent moves the pose without a write; the chain watched may be another one now.
-        c->m_poseTouched = true;
+        Touch(*c);
         if (!WatchesItsChain(*c)) {
             Unwatch(*c);
             Watch(*c);
@@ -508,19 +512,28 @@ void PhysicsWorld::RefreshMovers() {
 
 void PhysicsWorld::SyncTransforms() {
     RefreshMovers();
-    // Most colliders are still: nothing wrote to their transforms, so only their own fields are compared,
-    // and the walk waits on memory: ask for the collider a few ahead. Movers are read when they moved.
-    const size_t count = m_colliders.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + 4 < count) {
-            __builtin_prefetch(m_colliders[i + 4]);
+    // Only what was touched, in the order of the collider list, as a walk of the whole list would meet them
+    // (the pairs' order follows it): a short list is sorted; when much of the world moved, as in a big crowd,
+    // the walk of every collider's flag costs less than the sort.
+    if (m_touched.size() * 8 < m_colliders.size()) {
+        std::sort(m_touched.begin(), m_touched.end(),
+                  [](const Collider* a, const Collider* b) { return a->m_index < b->m_index; });
+        for (size_t i = 0; i < m_touched.size(); ++i) { // by index: what a sync touches is read too
+            if (Collider& c = *m_touched[i]; c.m_touched) {
+                c.m_touched = false;
+                SyncCollider(c);
+            }
         }
-        Collider& c = *m_colliders[i];
-        if (Touched(c)) {
-            c.m_poseTouched = false;
-            SyncCollider(c);
+    } else {
+        for (Collider* c : m_colliders) {
+            if (c->m_touched) {
+                c->m_touched = false;
+                SyncCollider(*c);
+            }
         }
     }
+    // Anything touched again since it was read waits for the next look.
+    std::erase_if(m_touched, [](const Collider* c) { return !c->m_touched; });
     if (World* w = World::TryCurrent()) {
         m_syncFrame = w->frameCount();
         m_syncPhase = w->phase();
@@ -529,7 +542,7 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncIfStale() {
     World* w = World::TryCurrent();
-    // Outside the frame's busy phases (tests, tools, end-of-frame work) always read every collider.
+    // Outside the frame's busy phases (tests, tools, end-of-frame work) read everything touched.
     if (!w || w->phase() == Phase::EndOfFrame) {
         SyncTransforms();
         return;
@@ -539,8 +552,8 @@ void PhysicsWorld::SyncIfStale() {
     if (w->frameCount() != m_syncFrame || w->phase() != m_syncPhase) {
         RefreshMovers();
         for (Collider* c : m_movers) {
-            if (Touched(*c)) {
-                c->m_poseTouched = false;
+            if (c->m_touched) {
+                c->m_touched = false;
                 SyncCollider(*c);
             }
         }

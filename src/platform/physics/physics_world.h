@@ -105,8 +105,8 @@ private:
     void Unwatch(Collider& c);
     /// The watched transform is being destroyed.
     void Forget(Transform& t);
-    /// True when the collider must be read again: its pose was written, or one of its own fields changed.
-    static bool Touched(const Collider& c);
+    /// Files the collider to be read again at the next step or query: its pose or one of its fields changed.
+    void Touch(Collider& c);
     /// True when the collider's object and its parent hold the local values its pose was last read from.
     static bool SamePoseSource(const Collider& c, const Transform& t);
     /// Remembers what the pose is read from now: only for a root or a child of a root, whose pose those
@@ -163,6 +163,9 @@ private:
     std::unique_ptr<Bullet> m_bt;
     std::unique_ptr<PairFilter> m_filter;
     std::vector<Collider*> m_colliders;
+    // Colliders touched since the step last read them, in the order they were touched; a collider a query
+    // read since may stand in it still, or twice.
+    std::vector<Collider*> m_touched;
     QueryIndex m_index;
     std::unordered_set<const Collider*> m_live;
     // Each watched transform's watch: the colliders that hang from it, on its own object or below.
