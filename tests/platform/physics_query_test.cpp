@@ -130,6 +130,11 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestHitIncludingTriggers) {
     EXPECT_EQ(hit.collider->gameObject().name, "wall");
     EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
 
+    // A fighter's own look starts inside its zone: it sees past it.
+    ASSERT_TRUE(physics.Raycast({0, 1, 5}, {0, 0, 1}, 9.0f, kAllLayers, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "wall");
+    EXPECT_NEAR(hit.distance, 2.9f, 1e-3f);
+
     EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, 1}, 4.0f, kAllLayers, nullptr)) << "too short";
     EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, -1}, 9.0f, kAllLayers, nullptr)) << "wrong way";
     EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, 0, 0}, 9.0f, kAllLayers, nullptr)) << "no direction";
@@ -157,6 +162,7 @@ TEST_F(PhysicsTest, RaysMeetCapsulesOnTheSideAndOnTheCaps) {
         {"grazing past", {0.51f, 1, 0}, {0, 0, 1}, -1, {}},
         {"over the top", {0, 2.01f, 0}, {0, 0, 1}, -1, {}},
         {"pointing away", {0, 1, 0}, {0, 0, -1}, -1, {}},
+        {"from inside", {0, 1.2f, 5.1f}, {0, 0, 1}, -1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,6 +22,15 @@ bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, doubl
     return t >= 0.0 && t <= 1.0;
 }
 
+// A ray that starts inside a shape does not see it. Bullet answers so too, except within a few
+// millimetres of the surface, where its cast's tolerance still finds the way out as a hit: those starts are
+// left to it.
+constexpr double kInsideShell = 0.02;
+
+bool StartsDeepInside(double distanceSquared, double radius) {
+    return radius > kInsideShell && distanceSquared < (radius - kInsideShell) * (radius - kInsideShell);
+}
+
 } // namespace
 
 bool RayRoundShape(const btCollisionObject& object, const btVector3& from, const btVector3& to, bool& answered,
@@ -38,7 +47,7 @@ bool RayRoundShape(const btCollisionObject& object, const btVector3& from, const
     if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         radius = static_cast<const btSphereShape*>(shape)->getRadius();
         if (o.length2() <= radius * radius) {
-            return false;
+            return StartsDeepInside(o.length2(), radius);
         }
         answered = RaySphere(o, d, centre, radius, t);
     } else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
@@ -49,7 +58,7 @@ bool RayRoundShape(const btCollisionObject& object, const btVector3& from, const
         btVector3 onAxis(0, 0, 0);
         onAxis[up] = std::clamp(o[up], -half, half);
         if ((o - onAxis).length2() <= radius * radius) {
-            return false;
+            return StartsDeepInside((o - onAxis).length2(), radius);
         }
         // The side: the infinite cylinder, kept where it lies between the caps.
         btVector3 o2 = o;
