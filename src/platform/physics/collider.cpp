@@ -74,13 +74,13 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape() {
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape() {
-    const Vec3 size = m_size;
-    if (!Positive(std::min({size.x, size.y, size.z}), "smallest size", *this)) {
+    const float smallest = std::min({m_size.x, m_size.y, m_size.z});
+    if (!Positive(smallest, "smallest size", *this)) {
         return nullptr;
     }
-    auto box = std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5);
+    auto box = std::make_unique<btBoxShape>(btVector3(m_size.x, m_size.y, m_size.z) * 0.5);
     // A thin margin keeps the box's corners close to sharp; the margin is inside the extents.
-    box->setMargin(std::min(0.01, double(std::min({size.x, size.y, size.z})) * 0.25));
+    box->setMargin(std::min(0.01, double(smallest) * 0.25));
     return box;
 }
 
